@@ -1,0 +1,83 @@
+#include "app/ochrelab_view.h"
+
+#include "app/edit_mode.h"
+#include "display/render.h"
+#include "display/view_geometry.h"
+#include "image/bmp_reader.h"
+#include "image/image_store.h"
+#include "image/jpeg_intake.h"
+#include "measure/region_table.h"
+#include "outline/polygon.h"
+
+int WorkStarted = 0;
+int EditMode = Idle;
+
+void showImageTitle(const char* name)
+{
+    setMainWindowTitle(std::string(TITLE_FORMAT_PREFIX) + name);
+}
+
+void startWork()
+{
+    WorkStarted = 1;
+    resetOutlines();
+    EditMode = Idle;
+    ZoomLevel = 0;
+
+    std::string module = moduleFileName();
+    directoryOf(module.c_str(), gImageInfo.dir);
+
+    copyName(gImageInfo.name, SAMPLE_NAME);
+    intakeImage(SAMPLE_NAME, SAMPLE_NAME);
+
+    resetWorkStateForFirstDraw();
+    gViewGeometry.centreX = (gImageInfo.width - 1) / 2;
+    gViewGeometry.centreY = (gImageInfo.height - 1) / 2;
+    PendingViewKey = VIEW_FIRST_PAINT;
+    showImageTitle(gImageInfo.name);
+}
+
+void COchrelabView::onPaint()
+{
+    if (WorkStarted == 0)
+        startWork();
+    int key = PendingViewKey == VIEW_FIRST_PAINT ? VIEW_ZOOM_OUT : PendingViewKey;
+    Point origin = viewClientOrigin();
+    ClientOrigin[0] = origin.x;
+    ClientOrigin[1] = origin.y;
+    ClientRect = viewClientRect();
+    renderView(viewDC(), EditMode, key, gImageInfo, ClientRect);
+    if (EditMode == ColourSampled)
+        EditMode = ColourSearch;
+    PendingViewKey = 0;
+}
+
+void COchrelabView::onKeyDown(unsigned, unsigned, unsigned)
+{
+}
+
+void COchrelabView::onMouseMove(int x, int y)
+{
+    gViewGeometry.mouseX = x;
+    gViewGeometry.mouseY = y;
+}
+
+void COchrelabView::onLButtonDown(int, int)
+{
+}
+
+void COchrelabView::onRButtonDown(int, int)
+{
+}
+
+void COchrelabView::onLButtonDblClk(int, int)
+{
+}
+
+void COchrelabView::onMButtonDblClk(int, int)
+{
+}
+
+void COchrelabView::onCommand(int)
+{
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/platform.h"
+
+constexpr const char* TITLE_FORMAT_PREFIX = "面積集計 - Ochrelab : ";
+constexpr const char* SAMPLE_NAME = "Sample.jpg";
+
+// Set by the first paint, which starts the work.
+extern int WorkStarted;
+
+// The view: holds no data of its own; its handlers act on the global stores.
+class COchrelabView : public ViewHandlers {
+public:
+    void onPaint() override;
+    void onKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
+    void onMouseMove(int x, int y) override;
+    void onLButtonDown(int x, int y) override;
+    void onRButtonDown(int x, int y) override;
+    void onLButtonDblClk(int x, int y) override;
+    void onMButtonDblClk(int x, int y) override;
+    void onCommand(int id) override;
+};
+
+// The start of work at the first paint.
+void startWork();
+
+// Sets the main window's title for an image name.
+void showImageTitle(const char* name);

@@ -1,0 +1,3 @@
+#include "display/render.h"
+
+void renderView(ViewSurface&, int, int, ImageInfo, Rect) {}

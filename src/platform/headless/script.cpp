@@ -1,0 +1,183 @@
+#include "platform/headless/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int MAX_CLIENT_SIDE = 16384;
+
+struct NamedKey {
+    const char* name;
+    int code;
+};
+
+constexpr NamedKey NAMED_KEYS[] = {
+    {"VK_BACK", 0x08},     {"VK_CLEAR", 0x0C},   {"VK_PRIOR", 0x21},    {"VK_NEXT", 0x22},
+    {"VK_END", 0x23},      {"VK_HOME", 0x24},    {"VK_LEFT", 0x25},     {"VK_UP", 0x26},
+    {"VK_RIGHT", 0x27},    {"VK_DOWN", 0x28},    {"VK_INSERT", 0x2D},   {"VK_DELETE", 0x2E},
+    {"VK_MULTIPLY", 0x6A}, {"VK_ADD", 0x6B},     {"VK_SUBTRACT", 0x6D}, {"VK_DIVIDE", 0x6F},
+};
+
+constexpr int VK_BACK_SCAN_CODE = 14;
+constexpr int KEY_REPEAT_FLAG = 0x4000;
+
+bool parseInt(const std::string& word, int& value)
+{
+    if (word.empty() || word.size() > 9)
+        return false;
+    size_t i = word[0] == '-' ? 1 : 0;
+    if (i == word.size())
+        return false;
+    for (; i < word.size(); ++i)
+        if (word[i] < '0' || word[i] > '9')
+            return false;
+    value = std::atoi(word.c_str());
+    return true;
+}
+
+std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w)
+        words.push_back(w);
+    return words;
+}
+
+} // namespace
+
+int virtualKeyOf(const std::string& name)
+{
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return name[0];
+    for (const NamedKey& k : NAMED_KEYS)
+        if (name == k.name)
+            return k.code;
+    if (name.size() == 11 && name.compare(0, 10, "VK_NUMPAD") == 0 && name[10] >= '0' && name[10] <= '9')
+        return 0x60 + (name[10] - '0');
+    if (name.size() == 10 && name.compare(0, 9, "VK_NUMPAD") == 0 && name[9] >= '0' && name[9] <= '9')
+        return 0x60 + (name[9] - '0');
+    return -1;
+}
+
+bool parseScript(const std::string& source, Script& script, std::string& error)
+{
+    std::istringstream in(source);
+    std::string line;
+    int number = 0;
+    bool sizeAllowed = true;
+    int width = script.width, height = script.height;
+    auto fail = [&](const std::string& reason) {
+        error = "line " + std::to_string(number) + ": " + reason;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> w = wordsOf(line);
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        const std::string& verb = w[0];
+        ScriptCommand c{};
+        c.line = number;
+        auto point = [&](ScriptCommand::Kind kind) {
+            if (w.size() != 3 || !parseInt(w[1], c.a) || !parseInt(w[2], c.b))
+                return fail("expected " + verb + " X Y");
+            if (c.a < 0 || c.b < 0 || c.a >= width || c.b >= height)
+                return fail("point outside the client area");
+            c.kind = kind;
+            return true;
+        };
+        auto sizePair = [&](int& outW, int& outH) {
+            if (w.size() != 3 || !parseInt(w[1], outW) || !parseInt(w[2], outH))
+                return fail("expected " + verb + " W H");
+            if (outW < 1 || outH < 1 || outW > MAX_CLIENT_SIDE || outH > MAX_CLIENT_SIDE)
+                return fail("size must be 1 to 16384");
+            return true;
+        };
+        if (verb == "size") {
+            if (!sizeAllowed)
+                return fail("size only at the top of the script");
+            if (!sizePair(width, height))
+                return false;
+            script.width = width;
+            script.height = height;
+            continue;
+        }
+        sizeAllowed = false;
+        if (verb == "key") {
+            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "repeat"))
+                return fail("expected key NAME [repeat]");
+            int vk = virtualKeyOf(w[1]);
+            if (vk < 0)
+                return fail("unknown key " + w[1]);
+            c.kind = ScriptCommand::Key;
+            c.a = vk;
+            c.b = (vk == 0x08 ? VK_BACK_SCAN_CODE : 0) | (w.size() == 3 ? KEY_REPEAT_FLAG : 0);
+        } else if (verb == "move") {
+            if (!point(ScriptCommand::Move))
+                return false;
+        } else if (verb == "left") {
+            if (!point(ScriptCommand::Left))
+                return false;
+        } else if (verb == "right") {
+            if (!point(ScriptCommand::Right))
+                return false;
+        } else if (verb == "dleft") {
+            if (!point(ScriptCommand::DoubleLeft))
+                return false;
+        } else if (verb == "dmiddle") {
+            if (!point(ScriptCommand::DoubleMiddle))
+                return false;
+        } else if (verb == "answer") {
+            if (w.size() < 2)
+                return fail("expected answer yes|no|ok ...");
+            c.kind = ScriptCommand::Answer;
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (w[i] == "yes")
+                    c.answers.push_back(IDYES);
+                else if (w[i] == "no")
+                    c.answers.push_back(IDNO);
+                else if (w[i] == "ok")
+                    c.answers.push_back(IDOK);
+                else
+                    return fail("unknown answer " + w[i]);
+            }
+        } else if (verb == "open") {
+            c.kind = ScriptCommand::Open;
+            size_t start = line.find_first_not_of(" \t");
+            size_t after = start + 4;
+            if (after < line.size()) {
+                if (line[after] != ' ' && line[after] != '\t')
+                    return fail("unknown command " + verb);
+                c.text = line.substr(after + 1);
+                if (c.text.find_first_not_of(" \t") == std::string::npos)
+                    c.text.clear();
+            }
+        } else if (verb == "expose") {
+            if (w.size() != 1)
+                return fail("expected expose");
+            c.kind = ScriptCommand::Expose;
+        } else if (verb == "resize") {
+            c.kind = ScriptCommand::Resize;
+            if (!sizePair(c.a, c.b))
+                return false;
+            width = c.a;
+            height = c.b;
+        } else if (verb == "menu") {
+            if (w.size() != 2 || (w[1] != "about" && w[1] != "readme"))
+                return fail("expected menu about|readme");
+            c.kind = ScriptCommand::Menu;
+            c.text = w[1];
+        } else {
+            return fail("unknown command " + verb);
+        }
+        script.commands.push_back(c);
+    }
+    return true;
+}

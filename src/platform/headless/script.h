@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One line of a replay script.
+struct ScriptCommand {
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu };
+    Kind kind;
+    int line;
+    int a = 0;              // key code, x, or width
+    int b = 0;              // key flags, y, or height
+    std::string text;       // open path (empty: cancelled), menu name
+    std::vector<int> answers;
+};
+
+struct Script {
+    int width = 800;
+    int height = 600;
+    std::vector<ScriptCommand> commands;
+};
+
+// Parses a whole script. Returns true, or false with "line N: reason" in error.
+bool parseScript(const std::string& source, Script& script, std::string& error);
+
+// Returns the virtual-key code of a script key name, or -1.
+int virtualKeyOf(const std::string& name);

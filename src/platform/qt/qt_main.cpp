@@ -1,0 +1,7 @@
+#include <QApplication>
+
+int runQtProgram(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return 0;
+}
