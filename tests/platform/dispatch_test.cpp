@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+// A view that logs the handlers it runs and performs scripted reactions.
+class LoggingView : public ViewHandlers {
+public:
+    std::vector<std::string>* log = nullptr;
+    int placeOnKey = 0;     // key 'P': place the pointer and invalidate
+    bool boxOnKey = false;  // key 'B': invalidate, place the pointer, then ask
+    bool placeOnPaint = false;
+
+    void onPaint() override
+    {
+        log->push_back("paint");
+        if (placeOnPaint) {
+            placeOnPaint = false;
+            setCursorPos(5, 6);
+        }
+    }
+    void onKeyDown(unsigned key, unsigned, unsigned) override
+    {
+        log->push_back("key " + std::to_string(key));
+        if (key == 'P') {
+            setCursorPos(3, 4);
+            invalidateView();
+        }
+        if (key == 'B') {
+            invalidateView();
+            setCursorPos(1, 1);
+            messageBox("q", MB_YESNO);
+            log->push_back("box closed");
+        }
+    }
+    void onMouseMove(int x, int y) override
+    {
+        log->push_back("move " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void onLButtonDown(int, int) override {}
+    void onRButtonDown(int, int) override {}
+    void onLButtonDblClk(int, int) override {}
+    void onMButtonDblClk(int, int) override {}
+    void onCommand(int) override {}
+};
+
+class LoggingBackend : public RecordingBackend {
+public:
+    std::vector<std::string>* log = nullptr;
+    int askBox(const std::string& text, int type) override
+    {
+        log->push_back("box");
+        return RecordingBackend::askBox(text, type);
+    }
+};
+
+struct DispatchTest : ::testing::Test {
+    std::vector<std::string> log;
+    LoggingView view;
+    LoggingBackend backend;
+    void SetUp() override
+    {
+        view.log = &log;
+        backend.log = &log;
+        installPlatform(&backend, &view);
+        deliverResize(20, 10);
+        log.clear();
+    }
+};
+
+TEST_F(DispatchTest, MouseMoveFromPointerPlacementComesBeforeThePaint)
+{
+    deliverKeyDown('P', 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"key 80", "move 3 4", "paint"}));
+}
+
+TEST_F(DispatchTest, RenderPlacementIsFollowedByItsMoveAfterThePaint)
+{
+    view.placeOnPaint = true;
+    deliverPaint();
+    EXPECT_EQ(log, (std::vector<std::string>{"paint", "move 5 6"}));
+}
+
+TEST_F(DispatchTest, BoxDeliversPendingPaintFirstAndMovesAfterItCloses)
+{
+    deliverKeyDown('B', 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"key 66", "paint", "box", "box closed", "move 1 1"}));
+}
+
+TEST_F(DispatchTest, PointOutsideTheClientAreaProducesNoMove)
+{
+    backend.origin = {100, 50};
+    setCursorPos(100 + 20, 50);
+    setCursorPos(99, 50);
+    deliverPaint();
+    EXPECT_EQ(log, (std::vector<std::string>{"paint"}));
+    EXPECT_EQ(backend.lines, (std::vector<std::string>{"cursor 20 0", "cursor -1 0"}));
+}
+
+TEST_F(DispatchTest, PlacementOnTheSamePointStillDeliversAMove)
+{
+    setCursorPos(3, 4);
+    setCursorPos(3, 4);
+    deliverPaint();
+    EXPECT_EQ(log, (std::vector<std::string>{"paint", "move 3 4", "move 3 4"}));
+}
+
+} // namespace

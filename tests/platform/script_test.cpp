@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/script.h"
+
+namespace {
+
+struct BadLine {
+    const char* script;
+    const char* error;
+};
+
+TEST(ScriptParse, RefusesLinesItCannotUnderstand)
+{
+    const BadLine cases[] = {
+        {"key Q\nsize 10 10\n", "line 2: size only at the top of the script"},
+        {"size 0 10\n", "line 1: size must be 1 to 16384"},
+        {"size 16385 10\n", "line 1: size must be 1 to 16384"},
+        {"# comment\n\nkey q\n", "line 3: unknown key q"},
+        {"key VK_F1\n", "line 1: unknown key VK_F1"},
+        {"key Q again\n", "line 1: expected key NAME [repeat]"},
+        {"move 800 10\n", "line 1: point outside the client area"},
+        {"move -1 10\n", "line 1: point outside the client area"},
+        {"size 20 20\nmove 19 20\n", "line 2: point outside the client area"},
+        {"resize 10 10\nleft 10 5\n", "line 2: point outside the client area"},
+        {"left 1\n", "line 1: expected left X Y"},
+        {"move 1 2x\n", "line 1: expected move X Y"},
+        {"answer maybe\n", "line 1: unknown answer maybe"},
+        {"answer\n", "line 1: expected answer yes|no|ok ..."},
+        {"jump 1 2\n", "line 1: unknown command jump"},
+        {"opened x\n", "line 1: unknown command opened"},
+        {"menu exit\n", "line 1: expected menu about|readme"},
+    };
+    for (const BadLine& c : cases) {
+        Script script;
+        std::string error;
+        EXPECT_FALSE(parseScript(c.script, script, error)) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+    }
+}
+
+TEST(ScriptParse, ReadsEveryKindOfLine)
+{
+    Script script;
+    std::string error;
+    const char* text =
+        "# replay\n"
+        "size 300 200\r\n"
+        "size 320 240\n"
+        "key VK_BACK repeat\n"
+        "key VK_BACK\n"
+        "key VK_NUMPAD7\n"
+        "key 9\n"
+        "move 319 239\n"
+        "dleft 1 2\n"
+        "answer yes no ok\n"
+        "open /tmp/a b.jpg  \n"
+        "open\n"
+        "expose\n"
+        "resize 10 10\n"
+        "dmiddle 9 9\n";
+    ASSERT_TRUE(parseScript(text, script, error)) << error;
+    EXPECT_EQ(script.width, 320);
+    EXPECT_EQ(script.height, 240);
+    const auto& c = script.commands;
+    ASSERT_EQ(c.size(), 12u);
+    EXPECT_EQ(c[0].a, 0x08);
+    EXPECT_EQ(c[0].b, 0x400E);
+    EXPECT_EQ(c[1].b, 0x000E);
+    EXPECT_EQ(c[2].a, 0x67);
+    EXPECT_EQ(c[3].a, '9');
+    EXPECT_EQ(c[3].b, 0);
+    EXPECT_EQ(c[5].kind, ScriptCommand::DoubleLeft);
+    EXPECT_EQ(c[6].answers, (std::vector<int>{6, 7, 1}));
+    EXPECT_EQ(c[7].text, "/tmp/a b.jpg  ");
+    EXPECT_EQ(c[8].text, "");
+    EXPECT_EQ(c[10].kind, ScriptCommand::Resize);
+    EXPECT_EQ(c[11].line, 15);
+}
+
+TEST(ScriptParse, KnowsTheKeyNames)
+{
+    EXPECT_EQ(virtualKeyOf("A"), 0x41);
+    EXPECT_EQ(virtualKeyOf("0"), 0x30);
+    EXPECT_EQ(virtualKeyOf("VK_CLEAR"), 0x0C);
+    EXPECT_EQ(virtualKeyOf("VK_PRIOR"), 0x21);
+    EXPECT_EQ(virtualKeyOf("VK_DOWN"), 0x28);
+    EXPECT_EQ(virtualKeyOf("VK_DELETE"), 0x2E);
+    EXPECT_EQ(virtualKeyOf("VK_DIVIDE"), 0x6F);
+    EXPECT_EQ(virtualKeyOf("VK_NUMPAD0"), 0x60);
+    EXPECT_EQ(virtualKeyOf("VK_NUMPAD10"), -1);
+    EXPECT_EQ(virtualKeyOf("a"), -1);
+}
+
+} // namespace
