@@ -1,11 +1,13 @@
 #include "app/ochrelab_view.h"
 
+#include "app/commands.h"
 #include "app/edit_mode.h"
 #include "display/render.h"
 #include "display/view_geometry.h"
 #include "image/bmp_reader.h"
 #include "image/image_store.h"
 #include "image/jpeg_intake.h"
+#include "imageops/plane_copy.h"
 #include "measure/region_table.h"
 #include "outline/polygon.h"
 
@@ -78,6 +80,31 @@ void COchrelabView::onMButtonDblClk(int, int)
 {
 }
 
-void COchrelabView::onCommand(int)
+void fileOpen()
 {
+    std::string path;
+    if (!getOpenFileName(OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN, path))
+        return;
+    copyName(gImageInfo.name, path.c_str());
+    saveImageCopy(OldImagePlane, OldImageInfo);
+    intakeImage(path.c_str(), nullptr);
+
+    resetOutlines();
+    EditMode = Idle;
+    ZoomLevel = 0;
+    resetWorkStateForOpenedImage();
+    showImageTitle(gImageInfo.name);
+    PendingViewKey = VIEW_NEW_IMAGE;
+    invalidateView();
+}
+
+void COchrelabView::onCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_OPEN:
+        fileOpen();
+        break;
+    default:
+        break;
+    }
 }

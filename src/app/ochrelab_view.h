@@ -20,6 +20,13 @@ public:
     void onCommand(int id) override;
 };
 
+constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";
+constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
+
+// File Open: asks for an image, keeps the one shown so far as the old image,
+// reads the new one and resets the work.
+void fileOpen();
+
 // The start of work at the first paint.
 void startWork();
 

@@ -19,3 +19,14 @@ void resetWorkStateForFirstDraw()
     gViewGeometry.brushSizeStep = DEFAULT_BRUSH_STEP;
     gViewGeometry.brushHalfSize = BRUSH_HALF_SIZES[DEFAULT_BRUSH_STEP - 1];
 }
+
+void resetWorkStateForOpenedImage()
+{
+    RegionTable& t = gRegionTable;
+    t.currentRegion = 1;
+    t.colourLocked = 0;
+    t.currentLevel = 0;
+    t.paintColourMode = 0;
+    gViewGeometry.brushSizeStep = DEFAULT_BRUSH_STEP;
+    gViewGeometry.brushHalfSize = BRUSH_HALF_SIZES[DEFAULT_BRUSH_STEP - 1];
+}

@@ -52,3 +52,6 @@ inline uint32_t entryPixel(const RegionEntry& e)
 
 // Resets of the work state at the first draw.
 void resetWorkStateForFirstDraw();
+
+// Resets of the work state when an image is opened.
+void resetWorkStateForOpenedImage();
