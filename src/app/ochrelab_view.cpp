@@ -2,6 +2,8 @@
 
 #include "app/commands.h"
 #include "app/edit_mode.h"
+#include "app/key_commands.h"
+#include "app/mouse_handling.h"
 #include "display/render.h"
 #include "display/view_geometry.h"
 #include "image/bmp_reader.h"
@@ -54,30 +56,34 @@ void COchrelabView::onPaint()
     PendingViewKey = 0;
 }
 
-void COchrelabView::onKeyDown(unsigned, unsigned, unsigned)
+void COchrelabView::onKeyDown(unsigned key, unsigned, unsigned flags)
 {
+    interpretKey(key, flags);
 }
 
 void COchrelabView::onMouseMove(int x, int y)
 {
-    gViewGeometry.mouseX = x;
-    gViewGeometry.mouseY = y;
+    handleMouseMove(x, y);
 }
 
-void COchrelabView::onLButtonDown(int, int)
+void COchrelabView::onLButtonDown(int x, int y)
 {
+    handleLeftButtonDown(x, y);
 }
 
-void COchrelabView::onRButtonDown(int, int)
+void COchrelabView::onRButtonDown(int x, int y)
 {
+    handleRightButtonDown(x, y);
 }
 
-void COchrelabView::onLButtonDblClk(int, int)
+void COchrelabView::onLButtonDblClk(int x, int y)
 {
+    handleLeftDoubleClick(x, y);
 }
 
-void COchrelabView::onMButtonDblClk(int, int)
+void COchrelabView::onMButtonDblClk(int x, int y)
 {
+    handleMiddleDoubleClick(x, y);
 }
 
 void fileOpen()

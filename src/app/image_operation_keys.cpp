@@ -1,0 +1,6 @@
+#include "app/subsystem_keys.h"
+
+bool interpretImageOperationKey(unsigned)
+{
+    return false;
+}

@@ -1,0 +1,9 @@
+#include "app/mouse_handling.h"
+
+#include "display/view_geometry.h"
+
+void handleMouseMove(int x, int y)
+{
+    gViewGeometry.mouseX = x;
+    gViewGeometry.mouseY = y;
+}

@@ -1,0 +1,9 @@
+#include "app/subsystem_keys.h"
+
+void interpretBackspace(unsigned)
+{
+}
+
+void clearPolygonsCommand()
+{
+}

@@ -1,0 +1,5 @@
+#include "app/subsystem_keys.h"
+
+void writeResultsCommand()
+{
+}

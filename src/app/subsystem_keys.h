@@ -1,0 +1,25 @@
+#pragma once
+
+// The parts of the key interpreter that belong to each subsystem. Each is
+// called with every key press that may concern it and ends the press itself
+// (redraw or not) as the key table asks.
+
+// Backspace: takes back polygon vertices in PolygonLine and PolygonTrace;
+// ignored in every other mode.
+void interpretBackspace(unsigned flags);
+
+// 'S' in Idle: asks, then writes the three result files.
+void writeResultsCommand();
+
+// 'C' in Idle: asks, then discards every polygon.
+void clearPolygonsCommand();
+
+// The measurement engine's keys ('D', 'V'/keypad +, 'Q'/keypad /,
+// 'W'/keypad *, 'E'/keypad -, 'T', 'Y', 'U', '9'/Insert, '0'/Delete,
+// '1'/Home, '2'/End). Returns true when the key is one of them, whether or
+// not it was accepted in the current state.
+bool interpretMeasureKey(unsigned key);
+
+// 'M', 'L' and 'P' behind the image-operation gate. Returns true when the key
+// is one of them.
+bool interpretImageOperationKey(unsigned key);
