@@ -1,1 +1,9 @@
-// Filled in by its subsystem's work.
+#include "outline/polygon_edit.h"
+
+void moveRubberBand(int, int)
+{
+}
+
+void traceStep(int, int)
+{
+}
