@@ -1,20 +1,31 @@
 #pragma once
 #include "image/image_store.h"
 
+// Refusals of the pixel pass.
+constexpr int BMP_CANNOT_OPEN = -1;
+// Not a "BM" file with a full 40-byte info header, 24 bits and no compression.
+constexpr int BMP_UNSUPPORTED = -2;
+// Sizes that do not fit the file: width or height 0 or below (top-down rows
+// are refused too), pixel offset inside the headers, a file size field past
+// the real end, or rows that cannot hold their pixels.
+constexpr int BMP_BAD_LAYOUT = -3;
+// The pixel data could not be allocated or read completely.
+constexpr int BMP_SHORT_READ = -4;
+
 // Header pass: fills width, height and bitCount of info. Returns -1 when the
-// file cannot be opened, 0 when a header is short or the file is refused
-// before its sizes are trusted (info unchanged in both cases), otherwise the
-// image size field when it is at least 1, else file size - pixel offset.
+// file cannot be opened, 0 when a header is short (info unchanged in both
+// cases), otherwise the image size field when it is at least 1, else file
+// size - pixel offset, both held to the int range.
 int readBmpHeader(const char* path, ImageInfo& info);
 
-// Pixel pass: copies the pixels into WorkImage, never more than info's width
-// and height. Returns 1 when the pixels were read, a negative code when the
-// file could not be opened, was compressed, or its data was short or outside
-// the file (WorkImage unchanged then).
+// Pixel pass: copies the pixels, read from the header's pixel offset, into
+// WorkImage, never more than info's width and height. Returns 1 when the
+// pixels were read, else one of the refusals above with WorkImage unchanged.
 int readBmpPixels(const char* path, ImageInfo info);
 
 // The shared load sequence: JPEG conversion, header pass, acceptance, clipping
 // with its notice, pixel pass. failureText is shown in the failure message
 // instead of the path when it is not null. Returns 1 when an image was read,
-// 0 when it was refused (the failure message has been shown).
+// 0 when it was refused (the failure message has been shown and gImageInfo
+// and WorkImage are unchanged).
 int intakeImage(const char* path, const char* failureText);

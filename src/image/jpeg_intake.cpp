@@ -1,15 +1,201 @@
 #include "image/jpeg_intake.h"
 
-#include <cstring>
+#include <sys/stat.h>
+#include <turbojpeg.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "image/bmp_writer.h"
 #include "image/image_store.h"
 
-int imageKindOf(const char*) { return -1; }
-int convertJpegToWorkBmp(char*, const char*, const char*) { return -1; }
+namespace {
+
+const char* const IMAGE_EXTENSIONS[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG"};
+constexpr char WORK_BMP_NAME[] = "work.bmp";
+// A JPEG of two 16384-pixel sides stays far below this even at top quality.
+constexpr long MAX_JPEG_FILE_BYTES = 1L << 30;
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The ideographic space (U+3000) is white space in double-byte text too.
+bool isIdeographicSpace(const char* s)
+{
+    return static_cast<uint8_t>(s[0]) == 0xE3 && static_cast<uint8_t>(s[1]) == 0x80
+        && static_cast<uint8_t>(s[2]) == 0x80;
+}
+
+// Cuts white space from the end of s[begin, end), then from its beginning.
+void trimSpace(const char* s, size_t& begin, size_t& end)
+{
+    for (;;) {
+        if (end > begin && isAsciiSpace(s[end - 1]))
+            end -= 1;
+        else if (end >= begin + 3 && isIdeographicSpace(s + end - 3))
+            end -= 3;
+        else
+            break;
+    }
+    for (;;) {
+        if (begin < end && isAsciiSpace(s[begin]))
+            begin += 1;
+        else if (begin + 3 <= end && isIdeographicSpace(s + begin))
+            begin += 3;
+        else
+            break;
+    }
+}
+
+bool readWholeFile(const char* path, std::unique_ptr<uint8_t[]>& data, long& size)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    struct stat st;
+    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= MAX_JPEG_FILE_BYTES;
+    if (ok) {
+        size = static_cast<long>(st.st_size);
+        data.reset(new (std::nothrow) uint8_t[size]);
+        ok = data && std::fread(data.get(), 1, size, f) == static_cast<size_t>(size);
+    }
+    std::fclose(f);
+    return ok;
+}
+
+int decodeJpegFile(const char* source, DecodedPicture& picture)
+{
+    std::unique_ptr<uint8_t[]> jpeg;
+    long size = 0;
+    if (!readWholeFile(source, jpeg, size))
+        return JPEG_UNDECODABLE;
+    tjhandle tj = tjInitDecompress();
+    if (!tj)
+        return JPEG_UNDECODABLE;
+    int width = 0, height = 0, subsamp = 0, colourspace = 0;
+    int rc = JPEG_UNDECODABLE;
+    if (tjDecompressHeader3(tj, jpeg.get(), size, &width, &height, &subsamp, &colourspace) == 0 && width >= 1
+        && height >= 1 && width <= MAX_JPEG_SIDE && height <= MAX_JPEG_SIDE) {
+        int rowBytes = bmpRowBytes(width);
+        std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[static_cast<size_t>(rowBytes) * height]);
+        // Any warning means missing or corrupt data that the decoder would
+        // have filled with grey: such a picture is refused, not shown.
+        if (pixels
+            && tjDecompress2(tj, jpeg.get(), size, pixels.get(), width, rowBytes, height, TJPF_BGR,
+                   TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS)
+                == 0) {
+            int pad = rowBytes - 3 * width;
+            for (int r = 0; pad > 0 && r < height; ++r)
+                std::memset(pixels.get() + static_cast<size_t>(r) * rowBytes + 3 * width, 0, pad);
+            picture.width = width;
+            picture.height = height;
+            picture.pixels = std::move(pixels);
+            rc = 0;
+        }
+    }
+    tjDestroy(tj);
+    return rc;
+}
+
+bool writeWorkBmp(const char* path, const DecodedPicture& picture)
+{
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    size_t bytes = static_cast<size_t>(bmpRowBytes(picture.width)) * picture.height;
+    bool ok = writeBmp24Header(f, picture.width, picture.height) == 1
+        && std::fwrite(picture.pixels.get(), 1, bytes, f) == bytes;
+    if (std::fclose(f) != 0)
+        ok = false;
+    // A half-written work.bmp would be read as a picture by a later intake.
+    if (!ok)
+        std::remove(path);
+    return ok;
+}
+
+bool makeDirectory(const std::string& path)
+{
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// work.bmp in the user's cache directory, for an installed, read-only
+// program directory; the folders are created on the way.
+bool cacheWorkPath(std::string& path)
+{
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return false;
+        base = std::string(home) + "/.cache";
+    }
+    std::string dir = base + "/ochrelab";
+    if (!makeDirectory(base) || !makeDirectory(dir))
+        return false;
+    path = dir + "/" + WORK_BMP_NAME;
+    return path.size() < static_cast<size_t>(PATH_CAPACITY);
+}
+
+} // namespace
+
+int imageKindOf(const char* path)
+{
+    size_t begin = 0;
+    size_t end = std::strlen(path);
+    trimSpace(path, begin, end);
+    std::string trimmed(path + begin, end - begin);
+    for (int i = 0; i < 6; ++i) {
+        if (trimmed.find(IMAGE_EXTENSIONS[i]) != std::string::npos)
+            return i / 2;
+    }
+    return -1;
+}
+
+int decodeJpegToWorkBmp(char* pathOut, const char* source, const char* dir, DecodedPicture& picture)
+{
+    size_t dirLength = std::strlen(dir);
+    if (dirLength + sizeof WORK_BMP_NAME > static_cast<size_t>(PATH_CAPACITY))
+        return JPEG_DIR_TOO_LONG;
+    std::memcpy(pathOut, dir, dirLength);
+    std::memcpy(pathOut + dirLength, WORK_BMP_NAME, sizeof WORK_BMP_NAME);
+    int rc = decodeJpegFile(source, picture);
+    if (rc != 0)
+        return rc;
+    if (writeWorkBmp(pathOut, picture))
+        return 0;
+    std::string cached;
+    if (!cacheWorkPath(cached) || !writeWorkBmp(cached.c_str(), picture))
+        return JPEG_WORK_BMP_UNWRITABLE;
+    copyName(pathOut, cached.c_str());
+    return 0;
+}
+
+int convertJpegToWorkBmp(char* pathOut, const char* source, const char* dir)
+{
+    DecodedPicture picture;
+    return decodeJpegToWorkBmp(pathOut, source, dir, picture);
+}
+
 int directoryOf(const char* path, char* out)
 {
-    const char* slash = std::strrchr(path, '/');
-    int len = slash ? static_cast<int>(slash - path) + 1 : 0;
+    int len = 0;
+    for (int i = static_cast<int>(std::strlen(path)) - 1; i >= 0; --i) {
+        if (path[i] == '/' || path[i] == '\\') {
+            len = i + 1;
+            break;
+        }
+    }
+    if (len >= PATH_CAPACITY)
+        return -1;
     std::memcpy(out, path, len);
     out[len] = '\0';
     return len;

@@ -1,19 +1,43 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 
 constexpr int IMAGE_KIND_BMP = 0;
 constexpr int IMAGE_KIND_JPG = 1;
 constexpr int IMAGE_KIND_JPEG = 2;
 
+// Largest JPEG side decoded; larger headers are refused before decoding.
+constexpr int MAX_JPEG_SIDE = 16384;
+
+constexpr int JPEG_DIR_TOO_LONG = -1;
+constexpr int JPEG_UNDECODABLE = -2;
+constexpr int JPEG_WORK_BMP_UNWRITABLE = -3;
+
+// A decoded picture laid out as a bitmap's pixel data: bottom row first,
+// blue-green-red, each row padded to bmpRowBytes(width).
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<uint8_t[]> pixels;
+};
+
 // Returns 0 BMP, 1 JPG, 2 JPEG or -1, by the first of ".bmp", ".BMP", ".jpg",
 // ".JPG", ".jpeg", ".JPEG" found anywhere in the blank-trimmed path.
 int imageKindOf(const char* path);
 
-// Decodes the JPEG source and writes it as dir + "work.bmp"; pathOut receives
-// that path. Returns 0 after a conversion, -1 when dir is too long (pathOut
-// unchanged), -2 when the JPEG could not be decoded cleanly or was too large
-// (nothing written), -3 when work.bmp could not be written.
+// Decodes the JPEG source into picture and writes it as dir + "work.bmp", or,
+// where that cannot be written, as work.bmp in the user's cache directory;
+// pathOut receives dir + "work.bmp" before decoding and the cache path when
+// that was used. Returns 0 after a conversion, -1 when dir is too long
+// (pathOut unchanged), -2 when the JPEG could not be decoded without warnings
+// or a side exceeds MAX_JPEG_SIDE (nothing written), -3 when no work.bmp
+// could be written.
+int decodeJpegToWorkBmp(char* pathOut, const char* source, const char* dir, DecodedPicture& picture);
+
+// decodeJpegToWorkBmp without keeping the decoded picture; same results.
 int convertJpegToWorkBmp(char* pathOut, const char* source, const char* dir);
 
 // Length of the directory part of path (up to and including its last '/' or
-// '\'), copied into out; -1 when it would not fit in PATH_CAPACITY.
+// '\'), copied into out; -1 when it would not fit in PATH_CAPACITY (out
+// unchanged).
 int directoryOf(const char* path, char* out);
