@@ -1,0 +1,116 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/commands.h"
+#include "platform/qt/main_frame.h"
+#include "platform/qt/view_widget.h"
+
+namespace {
+
+QString fromUtf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+int QtBackend::askBox(const std::string& text, int type)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(APP_TITLE), fromUtf8(text), QMessageBox::NoButton, frame_);
+    if (type == MB_YESNO) {
+        QPushButton* yes = box.addButton(QString::fromUtf8("はい"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromUtf8("いいえ"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? IDYES : IDNO;
+    }
+    QPushButton* ok = box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return IDOK;
+}
+
+void QtBackend::showStatusText(const std::string& text)
+{
+    frame_->setStatusText(fromUtf8(text));
+}
+
+void QtBackend::showTitle(const std::string& title)
+{
+    frame_->setWindowTitle(fromUtf8(literalWindowTitle(title)));
+}
+
+Point QtBackend::clientOrigin()
+{
+    QPoint p = frame_->view()->mapToGlobal(QPoint(0, 0));
+    return {p.x(), p.y()};
+}
+
+void QtBackend::pointerPlaced(int clientX, int clientY)
+{
+    frame_->view()->placePointer(clientX, clientY);
+}
+
+bool QtBackend::chooseFile(const std::string& filterText, const std::string& pattern, std::string& path)
+{
+    QString chosen = QFileDialog::getOpenFileName(nullptr, QString(), QString(), fromUtf8(qtFileFilter(filterText, pattern)));
+    if (chosen.isEmpty())
+        return false;
+    path = QFileInfo(chosen).absoluteFilePath().toStdString();
+    return true;
+}
+
+void QtBackend::showTextFile(const std::string& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(fromUtf8(path)));
+}
+
+std::string QtBackend::programPath()
+{
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+void QtBackend::showAbout()
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("バージョン情報 Ochrelab"), QString::fromUtf8(ABOUT_TEXT),
+                    QMessageBox::NoButton, frame_);
+    box.setDefaultButton(box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole));
+    box.exec();
+}
+
+void QtBackend::present(const Rect& dirty)
+{
+    frame_->view()->update(QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+}
+
+std::string qtFileFilter(const std::string& filterText, const std::string& pattern)
+{
+    std::string patterns = pattern;
+    for (char& ch : patterns)
+        if (ch == ';')
+            ch = ' ';
+    return filterText + " (" + patterns + ")";
+}
+
+std::string literalWindowTitle(const std::string& title)
+{
+    std::string out;
+    for (size_t i = 0; i < title.size();) {
+        if (title.compare(i, 3, "[*]") == 0) {
+            out += "[*][*]";
+            i += 3;
+        } else {
+            out += title[i++];
+        }
+    }
+    return out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/platform.h"
+
+class CMainFrame;
+
+// The platform operations on the Qt desktop: boxes, titles, the status bar,
+// the pointer, the open dialog and the shell, for the frame's one view.
+class QtBackend : public PlatformBackend {
+public:
+    explicit QtBackend(CMainFrame* frame) : frame_(frame) {}
+
+    int askBox(const std::string& text, int type) override;
+    void showStatusText(const std::string& text) override;
+    void showTitle(const std::string& title) override;
+    Point clientOrigin() override;
+    void pointerPlaced(int clientX, int clientY) override;
+    bool chooseFile(const std::string& filterText, const std::string& pattern, std::string& path) override;
+    void showTextFile(const std::string& path) override;
+    std::string programPath() override;
+    void showAbout() override;
+    void present(const Rect& dirty) override;
+
+private:
+    CMainFrame* frame_;
+};
+
+// Returns the Qt file-dialog filter for a filter text and its patterns
+// separated by ';' ("Images" and "*.bmp;*.jpg" give "Images (*.bmp *.jpg)").
+std::string qtFileFilter(const std::string& filterText, const std::string& pattern);
+
+// Returns a window title that Qt shows as given ("[*]" would otherwise be
+// taken as the modified-document placeholder).
+std::string literalWindowTitle(const std::string& title);
