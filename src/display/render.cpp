@@ -1,3 +1,407 @@
 #include "display/render.h"
 
-void renderView(ViewSurface&, int, int, ImageInfo, Rect) {}
+#include <algorithm>
+#include <cstring>
+
+#include "app/edit_mode.h"
+#include "outline/polygon.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint32_t COLOUR_MASK = 0x00FFFFFF;
+
+// 1 where a client column falls on the painted part of a level's dot pattern;
+// filled only over the columns being composed.
+uint8_t columnPaint[LEVEL_COUNT][MAX_VIEW_WIDTH];
+
+// What every composed pixel of one compose shares: whether paint shows at
+// all, how labels map to levels and colours, and which pattern rows are on.
+struct ComposeContext {
+    const RegionTable* table;
+    bool paintShown;
+    int levelLimit;
+    bool fixedColour;
+    uint32_t markColour;
+    bool rowPaint[LEVEL_COUNT];
+};
+
+bool patternValid(const DensityLevel& d)
+{
+    return d.period >= 1 && d.painted >= 1 && d.painted <= d.period;
+}
+
+void prepareContext(ComposeContext& cx, const RegionTable& table, int x0, int x1)
+{
+    cx.table = &table;
+    cx.levelLimit = std::min(table.levelCount, LEVEL_COUNT);
+    cx.paintShown = table.currentLevel >= 0 && table.currentLevel < table.levelCount;
+    cx.fixedColour = table.paintColourMode >= 1 && table.paintColourMode <= 5;
+    cx.markColour = cx.fixedColour ? MARK_COLOURS[table.paintColourMode] : 0;
+    if (!cx.paintShown)
+        return;
+    for (int l = 0; l < cx.levelLimit; ++l) {
+        const DensityLevel& d = table.densityLevels[l];
+        uint8_t* row = columnPaint[l];
+        if (!patternValid(d)) {
+            std::memset(row + x0, 0, x1 - x0);
+            continue;
+        }
+        int phase = x0 % d.period;
+        for (int c = x0; c < x1; ++c) {
+            row[c] = phase < d.painted;
+            if (++phase == d.period)
+                phase = 0;
+        }
+    }
+}
+
+void prepareRow(ComposeContext& cx, int r)
+{
+    for (int l = 0; l < cx.levelLimit; ++l) {
+        const DensityLevel& d = cx.table->densityLevels[l];
+        cx.rowPaint[l] = patternValid(d) && r % d.period < d.painted;
+    }
+}
+
+// Returns the level a painted pixel with label k is shown at, or -1 for none.
+int levelOfLabel(const ComposeContext& cx, int k)
+{
+    const RegionTable& t = *cx.table;
+    int level;
+    if (t.previewOn == 1)
+        level = t.previewLevel;
+    else if (k == t.currentRegion)
+        level = t.currentLevel;
+    else
+        level = t.entries[k].level;
+    return level >= 0 && level < cx.levelLimit ? level : -1;
+}
+
+uint32_t paintOfLabel(const ComposeContext& cx, int k)
+{
+    return cx.fixedColour ? cx.markColour : entryPixel(cx.table->entries[k]);
+}
+
+// Copies cells from i on while their labels show no paint; returns the index
+// of the first painted cell, or n. Unpainted stretches are by far the most
+// common, so four cells are tested and copied at a time.
+int copyUnpaintedRun(const PixelCell* src, uint32_t* dst, int i, int n)
+{
+    for (; i + 4 <= n; i += 4) {
+        const PixelCell* p = src + i;
+        if ((p[0].label > 0) | (p[1].label > 0) | (p[2].label > 0) | (p[3].label > 0))
+            break;
+        dst[i] = colourQuadOf(p[0]) & COLOUR_MASK;
+        dst[i + 1] = colourQuadOf(p[1]) & COLOUR_MASK;
+        dst[i + 2] = colourQuadOf(p[2]) & COLOUR_MASK;
+        dst[i + 3] = colourQuadOf(p[3]) & COLOUR_MASK;
+    }
+    for (; i < n && src[i].label <= 0; ++i)
+        dst[i] = colourQuadOf(src[i]) & COLOUR_MASK;
+    return i;
+}
+
+// One display row at 1:1 over client columns [c0, c1), starting at image cell
+// src. Returns whether any pixel depended on the row's pattern.
+bool composeRowDirect(const ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1)
+{
+    int n = c1 - c0;
+    dst += c0;
+    if (!cx.paintShown) {
+        for (int i = 0; i < n; ++i)
+            dst[i] = colourQuadOf(src[i]) & COLOUR_MASK;
+        return false;
+    }
+    bool patterned = false;
+    int i = 0;
+    while (i < n) {
+        i = copyUnpaintedRun(src, dst, i, n);
+        if (i == n)
+            break;
+        int k = src[i].label;
+        int level = levelOfLabel(cx, k);
+        if (level < 0 || !cx.rowPaint[level]) {
+            patterned |= level >= 0;
+            while (i < n && src[i].label == k) {
+                dst[i] = colourQuadOf(src[i]) & COLOUR_MASK;
+                ++i;
+            }
+            continue;
+        }
+        patterned = true;
+        uint32_t paint = paintOfLabel(cx, k);
+        const uint8_t* on = columnPaint[level] + c0;
+        while (i < n && src[i].label == k) {
+            uint32_t q = colourQuadOf(src[i]) & COLOUR_MASK;
+            dst[i] = on[i] ? paint : q;
+            ++i;
+        }
+    }
+    return patterned;
+}
+
+// One display row magnified by z over client columns [c0, c1); the first
+// column c0 shows image cell src, which starts at client column blockStart.
+bool composeRowMagnified(const ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1,
+                         int blockStart, int z)
+{
+    bool patterned = false;
+    int c = c0;
+    int blockEnd = blockStart + z;
+    while (c < c1) {
+        int end = std::min(blockEnd, c1);
+        uint32_t q = colourQuadOf(*src) & COLOUR_MASK;
+        int k = src->label;
+        int level = cx.paintShown && k > 0 ? levelOfLabel(cx, k) : -1;
+        if (level < 0 || !cx.rowPaint[level]) {
+            patterned |= level >= 0;
+            std::fill(dst + c, dst + end, q);
+        } else {
+            patterned = true;
+            uint32_t paint = paintOfLabel(cx, k);
+            const uint8_t* on = columnPaint[level];
+            for (; c < end; ++c)
+                dst[c] = on[c] ? paint : q;
+        }
+        c = end;
+        ++src;
+        blockEnd += z;
+    }
+    return patterned;
+}
+
+// One display row reduced by s over client columns [c0, c1); column c0 shows
+// image cell src and every next column the cell s further on.
+void composeRowReduced(const ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1, int s)
+{
+    for (int c = c0; c < c1; ++c, src += s) {
+        uint32_t q = colourQuadOf(*src) & COLOUR_MASK;
+        int k = src->label;
+        int level = cx.paintShown && k > 0 ? levelOfLabel(cx, k) : -1;
+        dst[c] = level >= 0 && cx.rowPaint[level] && columnPaint[level][c] ? paintOfLabel(cx, k) : q;
+    }
+}
+
+void fillGrey(uint32_t* row, int from, int to)
+{
+    if (from < to)
+        std::fill(row + from, row + to, MARGIN_GREY);
+}
+
+// Clips the shown image span [start, start + count * scale) in client
+// coordinates to [lo, hi), keeping whole image pixels addressable.
+void clipSpan(int start, int count, int lo, int hi, int& from, int& to)
+{
+    from = std::max(start, lo);
+    to = std::min(start + std::max(count, 0), hi);
+    if (to < from)
+        to = from;
+}
+
+void composeMagnified(const RegionTable& table, const ViewGeometry& g, int x0, int y0, int x1, int y1)
+{
+    int z = std::max(g.zoomFactor, 1);
+    int columns = g.scrollX >= 0 ? std::min(g.visibleColumns, MAX_IMAGE_WIDTH - g.scrollX) : 0;
+    int rows = g.scrollY >= 0 ? std::min(g.visibleRows, MAX_IMAGE_HEIGHT - g.scrollY) : 0;
+    int cFrom, cTo, rFrom, rTo;
+    clipSpan(g.imageLeft, std::max(columns, 0) * z, x0, x1, cFrom, cTo);
+    clipSpan(g.imageTop, std::max(rows, 0) * z, y0, y1, rFrom, rTo);
+    if (cFrom == cTo)
+        rFrom = rTo = y0;
+
+    ComposeContext cx;
+    prepareContext(cx, table, cFrom, cTo);
+    int firstColumn = g.scrollX + (cFrom - g.imageLeft) / z;
+    int blockStart = g.imageLeft + (firstColumn - g.scrollX) * z;
+
+    for (int r = y0; r < y1; ++r) {
+        uint32_t* dst = DisplayBuffer[r];
+        if (r < rFrom || r >= rTo) {
+            fillGrey(dst, x0, x1);
+            continue;
+        }
+        int y = g.scrollY + (r - g.imageTop) / z;
+        int rowsLeft = std::min(g.imageTop + (y - g.scrollY + 1) * z, rTo) - r;
+        fillGrey(dst, x0, cFrom);
+        fillGrey(dst, cTo, x1);
+        const PixelCell* src = &WorkImage[y][firstColumn];
+        if (cx.paintShown)
+            prepareRow(cx, r);
+        bool patterned = z == 1 ? composeRowDirect(cx, src, dst, cFrom, cTo)
+                                : composeRowMagnified(cx, src, dst, cFrom, cTo, blockStart, z);
+        // Rows of one image row differ only through the dot pattern.
+        for (int extra = 1; extra < rowsLeft; ++extra) {
+            uint32_t* next = DisplayBuffer[r + extra];
+            fillGrey(next, x0, cFrom);
+            fillGrey(next, cTo, x1);
+            if (patterned) {
+                prepareRow(cx, r + extra);
+                composeRowMagnified(cx, src, next, cFrom, cTo, blockStart, z);
+            } else {
+                std::memcpy(next + cFrom, dst + cFrom, sizeof(uint32_t) * (cTo - cFrom));
+            }
+        }
+        r += rowsLeft - 1;
+    }
+}
+
+void composeReduced(const RegionTable& table, const ViewGeometry& g, int x0, int y0, int x1, int y1)
+{
+    int s = -g.zoomFactor;
+    int columns = 0;
+    int rows = 0;
+    if (g.scrollX >= 0 && g.scrollX < MAX_IMAGE_WIDTH)
+        columns = std::min(g.shownWidth, (MAX_IMAGE_WIDTH - 1 - g.scrollX) / s + 1);
+    if (g.scrollY >= 0 && g.scrollY < MAX_IMAGE_HEIGHT)
+        rows = std::min(g.shownHeight, (MAX_IMAGE_HEIGHT - 1 - g.scrollY) / s + 1);
+    int cFrom, cTo, rFrom, rTo;
+    clipSpan(g.imageLeft, columns, x0, x1, cFrom, cTo);
+    clipSpan(g.imageTop, rows, y0, y1, rFrom, rTo);
+
+    ComposeContext cx;
+    prepareContext(cx, table, cFrom, cTo);
+    int firstColumn = g.scrollX + (cFrom - g.imageLeft) * s;
+    for (int r = y0; r < y1; ++r) {
+        uint32_t* dst = DisplayBuffer[r];
+        if (r < rFrom || r >= rTo || cFrom == cTo) {
+            fillGrey(dst, x0, x1);
+            continue;
+        }
+        int y = g.scrollY + (r - g.imageTop) * s;
+        fillGrey(dst, x0, cFrom);
+        fillGrey(dst, cTo, x1);
+        if (cx.paintShown)
+            prepareRow(cx, r);
+        composeRowReduced(cx, &WorkImage[y][firstColumn], dst, cFrom, cTo, s);
+    }
+}
+
+} // namespace
+
+void composeViewRect(const RegionTable& table, const ViewGeometry& g, int w, int h, Rect area)
+{
+    int x0 = std::max(area.left, 0);
+    int y0 = std::max(area.top, 0);
+    int x1 = std::min({area.right, w, MAX_VIEW_WIDTH});
+    int y1 = std::min({area.bottom, h, MAX_VIEW_HEIGHT});
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    if (g.zoomFactor <= -2)
+        composeReduced(table, g, x0, y0, x1, y1);
+    else
+        composeMagnified(table, g, x0, y0, x1, y1);
+}
+
+void composeView(const RegionTable& table, const ViewGeometry& g, int w, int h)
+{
+    composeViewRect(table, g, w, h, {0, 0, w, h});
+}
+
+void packDisplay(int w, int h)
+{
+    w = std::clamp(w, 0, MAX_VIEW_WIDTH);
+    h = std::clamp(h, 0, MAX_VIEW_HEIGHT);
+    if (w == MAX_VIEW_WIDTH) {
+        std::memcpy(BlitBuffer, DisplayBuffer, sizeof(uint32_t) * w * h);
+        return;
+    }
+    for (int r = 0; r < h; ++r)
+        std::memcpy(BlitBuffer + static_cast<size_t>(r) * w, DisplayBuffer[r], sizeof(uint32_t) * w);
+}
+
+void blitToView(ViewSurface& dc, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > static_cast<long long>(MAX_VIEW_WIDTH) * MAX_VIEW_HEIGHT)
+        return;
+    dc.bitBlt(x, y, w, h, BlitBuffer);
+}
+
+void paintOutsideView(ViewSurface& dc, int w, int h, Rect clientRect)
+{
+    if (clientRect.left < 0)
+        dc.blackRectangle(clientRect.left, clientRect.top, 0, clientRect.bottom);
+    if (clientRect.right > w)
+        dc.blackRectangle(w, clientRect.top, clientRect.right, clientRect.bottom);
+    if (clientRect.top < 0)
+        dc.blackRectangle(0, clientRect.top, w, 0);
+    if (clientRect.bottom > h)
+        dc.blackRectangle(0, h, w, clientRect.bottom);
+}
+
+void saveBlock(int x, int y, int columns, int rows)
+{
+    // Only the part that lies inside both buffers is copied; the patch keeps
+    // the block's own positions.
+    int c0 = std::max(0, -x), r0 = std::max(0, -y);
+    int c1 = std::min({columns, PATCH_SIZE, MAX_VIEW_WIDTH - x});
+    int r1 = std::min({rows, PATCH_SIZE, MAX_VIEW_HEIGHT - y});
+    for (int r = r0; r < r1; ++r) {
+        if (c0 < c1)
+            std::memcpy(&PatchBuffer[r][c0], &DisplayBuffer[y + r][x + c0], sizeof(uint32_t) * (c1 - c0));
+    }
+}
+
+void packPatch(int rows, int columns)
+{
+    rows = std::clamp(rows, 0, PATCH_SIZE);
+    columns = std::clamp(columns, 0, PATCH_SIZE);
+    if (static_cast<long long>(rows) * columns > static_cast<long long>(MAX_VIEW_WIDTH) * MAX_VIEW_HEIGHT)
+        return;
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(BlitBuffer + static_cast<size_t>(r) * columns, PatchBuffer[r], sizeof(uint32_t) * columns);
+}
+
+namespace {
+
+bool movesPointer(int key)
+{
+    return key == VIEW_CENTRE || key == VIEW_ZOOM_OUT || key == VIEW_ZOOM_IN ||
+           (key >= VIEW_SCROLL_LEFT && key <= VIEW_SCROLL_DOWN);
+}
+
+void placePointer(int clientX, int clientY)
+{
+    setCursorPos(ClientOrigin[0] + clientX, ClientOrigin[1] + clientY);
+}
+
+} // namespace
+
+void renderView(ViewSurface& dc, int editMode, int key, ImageInfo info, Rect clientRect)
+{
+    int w = std::clamp(clientRect.right - clientRect.left, 0, MAX_VIEW_WIDTH);
+    int h = std::clamp(clientRect.bottom - clientRect.top, 0, MAX_VIEW_HEIGHT);
+    ViewGeometry& g = gViewGeometry;
+    applyViewRequest(g, key, w, h, info.width, info.height);
+    gRegionTable.brushFrameShown = 0;
+    composeView(gRegionTable, g, w, h);
+    packDisplay(w, h);
+    paintOutsideView(dc, w, h, clientRect);
+    blitToView(dc, 0, 0, w, h);
+
+    if (ClientOrigin[0] < 0)
+        return;
+    int n = redrawOutlines();
+    if (n > 0)
+        traceEnd = n;
+    else
+        n = traceEnd;
+    rubberBandLength = 0;
+
+    bool polygonInProgress = polygonCount >= 0 && polygonCount <= MAX_POLYGONS &&
+                             vertexCount > polygonStart[polygonCount];
+    if (polygonInProgress) {
+        if (movesPointer(key) && n >= 0 && n <= MAX_TRACE_PIXELS)
+            placePointer(tracePixels[n].x, tracePixels[n].y);
+        return;
+    }
+    if (editMode < ColourSearch || editMode > EraseFreshPaint)
+        return;
+    if (key == VIEW_REDRAW_IN_PLACE) {
+        if (g.mouseX >= 0 && g.mouseY >= 0)
+            placePointer(g.mouseX, g.mouseY);
+    } else if (movesPointer(key)) {
+        Point p = imageToClient(g, g.cursorImageX, g.cursorImageY);
+        placePointer(p.x, p.y);
+    }
+}

@@ -16,6 +16,10 @@ void renderView(ViewSurface& dc, int editMode, int key, ImageInfo info, Rect cli
 // and the region table under the placement in g (w <= 8192, h <= 4320).
 void composeView(const RegionTable& table, const ViewGeometry& g, int w, int h);
 
+// Recomposes only the client rectangle area (clipped to w x h), exactly as
+// composeView would fill it.
+void composeViewRect(const RegionTable& table, const ViewGeometry& g, int w, int h, Rect area);
+
 // Packs the top-left w x h block of DisplayBuffer into BlitBuffer.
 void packDisplay(int w, int h);
 

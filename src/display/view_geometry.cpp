@@ -1,7 +1,226 @@
 #include "display/view_geometry.h"
 
+#include <algorithm>
+
+#include "outline/polygon.h"
+
 ViewGeometry gViewGeometry;
 int ZoomLevel = 0;
 int PendingViewKey = VIEW_FIRST_PAINT;
 Rect ClientRect;
 int ClientOrigin[2];
+
+namespace {
+
+constexpr int MIN_ZOOM_LEVEL = -4;
+constexpr int MAX_ZOOM_LEVEL = 4;
+
+void setZoom(ViewGeometry& g)
+{
+    // A key handler that steps past the end must not reach a factor of 32.
+    ZoomLevel = std::clamp(ZoomLevel, MIN_ZOOM_LEVEL, MAX_ZOOM_LEVEL);
+    g.zoomFactor = zoomFactorOf(ZoomLevel);
+    g.polygonUnit = polygonUnitOf(ZoomLevel, PolygonScale);
+}
+
+void setImageCentre(ViewGeometry& g, int imgW, int imgH)
+{
+    g.centreX = (imgW - 1) / 2;
+    g.centreY = (imgH - 1) / 2;
+}
+
+} // namespace
+
+int zoomFactorOf(int level)
+{
+    int n = std::clamp(level, MIN_ZOOM_LEVEL, MAX_ZOOM_LEVEL);
+    int f = 1 << (n < 0 ? -n : n);
+    return n < 0 ? -f : f;
+}
+
+int polygonUnitOf(int level, int polygonScale)
+{
+    int u = polygonScale;
+    if (level >= 0) {
+        for (int i = 0; i < level && u > 1; ++i)
+            u /= 2;
+    } else {
+        for (int i = 0; i < -level && u < polygonScale * polygonScale; ++i)
+            u *= 2;
+    }
+    return u;
+}
+
+void placeView(ViewGeometry& g, int zoom, int viewW, int viewH, int imgW, int imgH, int cx, int cy)
+{
+    int hw = (viewW - 1) / 2;
+    int hh = (viewH - 1) / 2;
+    int endX;
+    int endY;
+    if (zoom >= 2) {
+        int a = hw / zoom, b = hh / zoom;
+        int c = (viewW - hw) / zoom, d = (viewH - hh) / zoom;
+        g.scrollX = cx - a;
+        if (g.scrollX < 0) {
+            g.scrollX = 0;
+            g.imageLeft = hw - zoom * cx;
+        } else {
+            g.imageLeft = hw - zoom * a;
+        }
+        g.scrollY = cy - b;
+        if (g.scrollY < 0) {
+            g.scrollY = 0;
+            g.imageTop = hh - zoom * cy;
+        } else {
+            g.imageTop = hh - zoom * b;
+        }
+        endX = std::min(imgW, cx + c);
+        endY = std::min(imgH, cy + d);
+        g.visibleColumns = endX - g.scrollX;
+        g.visibleRows = endY - g.scrollY;
+        g.shownWidth = g.visibleColumns * zoom;
+        g.shownHeight = g.visibleRows * zoom;
+    } else if (zoom <= -2) {
+        int s = -zoom;
+        g.scrollX = cx - s * hw;
+        if (g.scrollX < 0) {
+            g.scrollX = 0;
+            g.imageLeft = hw - cx / s;
+        } else {
+            g.imageLeft = 0;
+        }
+        g.scrollY = cy - s * hh;
+        if (g.scrollY < 0) {
+            g.scrollY = 0;
+            g.imageTop = hh - cy / s;
+        } else {
+            g.imageTop = 0;
+        }
+        endX = std::min(imgW, cx + s * (viewW - hw));
+        endY = std::min(imgH, cy + s * (viewH - hh));
+        g.visibleColumns = endX - g.scrollX;
+        g.visibleRows = endY - g.scrollY;
+        g.shownWidth = g.visibleColumns / s;
+        g.shownHeight = g.visibleRows / s;
+    } else {
+        g.scrollX = cx - hw;
+        if (g.scrollX < 0) {
+            g.scrollX = 0;
+            g.imageLeft = hw - cx;
+        } else {
+            g.imageLeft = 0;
+        }
+        g.scrollY = cy - hh;
+        if (g.scrollY < 0) {
+            g.scrollY = 0;
+            g.imageTop = hh - cy;
+        } else {
+            g.imageTop = 0;
+        }
+        endX = std::min(imgW, cx + (viewW - hw));
+        endY = std::min(imgH, cy + (viewH - hh));
+        g.visibleColumns = g.shownWidth = endX - g.scrollX;
+        g.visibleRows = g.shownHeight = endY - g.scrollY;
+    }
+}
+
+void scrollView(ViewGeometry& g, int dx, int dy, int zoom, int viewW, int viewH, int imgW, int imgH)
+{
+    int ex = viewW;
+    int ey = viewH;
+    if (zoom >= 2) {
+        ex = (viewW - 1) / zoom + 1;
+        ey = (viewH - 1) / zoom + 1;
+    } else if (zoom <= -2) {
+        ex = -zoom * viewW;
+        ey = -zoom * viewH;
+    }
+    int stepX = ex / 6;
+    int stepY = ey / 6;
+    int cx = g.centreX;
+    int cy = g.centreY;
+    if (dx < 0) {
+        cx = std::max(cx - stepX, 0);
+    } else if (dx > 0) {
+        cx += stepX;
+        if (cx >= imgW)
+            cx = imgW - 1;
+    }
+    if (dy < 0) {
+        cy = std::max(cy - stepY, 0);
+    } else if (dy > 0) {
+        cy += stepY;
+        if (cy >= imgH)
+            cy = imgH - 1;
+    }
+    placeView(g, zoom, viewW, viewH, imgW, imgH, cx, cy);
+    g.centreX = cx;
+    g.centreY = cy;
+}
+
+void applyViewRequest(ViewGeometry& g, int key, int viewW, int viewH, int imgW, int imgH)
+{
+    if (key == VIEW_FIRST_PAINT)
+        key = VIEW_ZOOM_OUT;
+    switch (key) {
+    case VIEW_ZOOM_OUT:
+    case VIEW_ZOOM_IN:
+        setZoom(g);
+        placeView(g, g.zoomFactor, viewW, viewH, imgW, imgH, g.centreX, g.centreY);
+        break;
+    case VIEW_CENTRE:
+        setImageCentre(g, imgW, imgH);
+        placeView(g, g.zoomFactor, viewW, viewH, imgW, imgH, g.centreX, g.centreY);
+        break;
+    case VIEW_NEW_IMAGE:
+        setZoom(g);
+        setImageCentre(g, imgW, imgH);
+        placeView(g, g.zoomFactor, viewW, viewH, imgW, imgH, g.centreX, g.centreY);
+        break;
+    case VIEW_SCROLL_LEFT:
+        scrollView(g, -1, 0, g.zoomFactor, viewW, viewH, imgW, imgH);
+        break;
+    case VIEW_SCROLL_RIGHT:
+        scrollView(g, 1, 0, g.zoomFactor, viewW, viewH, imgW, imgH);
+        break;
+    case VIEW_SCROLL_UP:
+        scrollView(g, 0, -1, g.zoomFactor, viewW, viewH, imgW, imgH);
+        break;
+    case VIEW_SCROLL_DOWN:
+        scrollView(g, 0, 1, g.zoomFactor, viewW, viewH, imgW, imgH);
+        break;
+    default:
+        scrollView(g, 0, 0, g.zoomFactor, viewW, viewH, imgW, imgH);
+        break;
+    }
+}
+
+Point clientToImage(ViewGeometry g, int px, int py)
+{
+    int z = g.zoomFactor;
+    if (z >= 2)
+        return {(z * g.scrollX - g.imageLeft + px) / z, (z * g.scrollY - g.imageTop + py) / z};
+    if (z <= -2)
+        return {(px - g.imageLeft) * -z + g.scrollX, (py - g.imageTop) * -z + g.scrollY};
+    return {px - g.imageLeft + g.scrollX, py - g.imageTop + g.scrollY};
+}
+
+Point imageToClient(ViewGeometry g, int x, int y)
+{
+    int z = g.zoomFactor;
+    if (z >= 2)
+        return {(x - g.scrollX) * z + g.imageLeft, (y - g.scrollY) * z + g.imageTop};
+    if (z <= -2)
+        return {(x - g.scrollX) / -z + g.imageLeft, (y - g.scrollY) / -z + g.imageTop};
+    return {x - g.scrollX + g.imageLeft, y - g.scrollY + g.imageTop};
+}
+
+Point clientToZoomed(ViewGeometry g, int px, int py)
+{
+    int z = g.zoomFactor;
+    if (z >= 2)
+        return {z * g.scrollX - g.imageLeft + px, z * g.scrollY - g.imageTop + py};
+    if (z <= -2)
+        return {g.scrollX / -z - g.imageLeft + px, g.scrollY / -z - g.imageTop + py};
+    return {g.scrollX - g.imageLeft + px, g.scrollY - g.imageTop + py};
+}
