@@ -104,11 +104,22 @@ void fileOpen()
     invalidateView();
 }
 
+void showReadMe()
+{
+    openTextFile(std::string(gImageInfo.dir) + README_NAME);
+}
+
 void COchrelabView::onCommand(int id)
 {
     switch (id) {
     case ID_FILE_OPEN:
         fileOpen();
+        break;
+    case ID_SHOW_README:
+        showReadMe();
+        break;
+    case ID_APP_ABOUT:
+        showAboutBox();
         break;
     default:
         break;

@@ -27,6 +27,11 @@ constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
 // reads the new one and resets the work.
 void fileOpen();
 
+constexpr const char* README_NAME = "ReadMe_Ochrelab.txt";
+
+// Shows the usage text beside the program to the operator.
+void showReadMe();
+
 // The start of work at the first paint.
 void startWork();
 

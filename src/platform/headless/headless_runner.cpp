@@ -88,7 +88,8 @@ public:
             return std::string();
         return std::string(buf, static_cast<size_t>(n));
     }
-    void showAbout() override { printLine("box about " + escaped(ABOUT_TEXT) + " -> ok"); }
+    // The About box reads like an OK box whose text is its two lines.
+    void showAbout() override { askBox(std::string(ABOUT_TEXT) + "\n" + ABOUT_SECOND_LINE, MB_OK); }
     void present(const Rect&) override {}
 };
 
