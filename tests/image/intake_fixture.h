@@ -1,0 +1,118 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/image_store.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+class NullView : public ViewHandlers {
+public:
+    void onPaint() override {}
+    void onKeyDown(unsigned, unsigned, unsigned) override {}
+    void onMouseMove(int, int) override {}
+    void onLButtonDown(int, int) override {}
+    void onRButtonDown(int, int) override {}
+    void onLButtonDblClk(int, int) override {}
+    void onMButtonDblClk(int, int) override {}
+    void onCommand(int) override {}
+};
+
+// The cell a freshly read pixel 0x00RRGGBB becomes.
+inline PixelCell cellOf(uint32_t rgb)
+{
+    uint8_t b = rgb & 0xFF, g = (rgb >> 8) & 0xFF, r = (rgb >> 16) & 0xFF;
+    return PixelCell{b, g, r, static_cast<uint8_t>((b + g + r) / 3), 0};
+}
+
+inline bool sameCell(const PixelCell& a, const PixelCell& b)
+{
+    return a.blue == b.blue && a.green == b.green && a.red == b.red && a.brightness == b.brightness
+        && a.label == b.label;
+}
+
+inline std::string failureBox(const std::string& name)
+{
+    return "box ok サンプル画像（" + name + "）の読み込みに失敗しました。";
+}
+
+inline const char* const SIZE_BOX = "box ok 画像サイズが入力限界［8192×5120］を超えています。\n一部を読み込みます。";
+
+// Every test starts from a 5 x 4 "previous" image whose cells are distinct
+// and painted (label 7), in a fresh program directory, so that a refusal can
+// be seen to leave the descriptor and the pixels alone.
+class IntakeTest : public ::testing::Test {
+protected:
+    RecordingBackend backend;
+    NullView view;
+    std::string dir;
+
+    static constexpr int PREVIOUS_WIDTH = 5;
+    static constexpr int PREVIOUS_HEIGHT = 4;
+
+    static PixelCell previousCell(int x, int y)
+    {
+        return PixelCell{static_cast<uint8_t>(200 + x), static_cast<uint8_t>(100 + y), 55, 99, 7};
+    }
+
+    void SetUp() override
+    {
+        installPlatform(&backend, &view);
+        dir = makeTempDir() + "/";
+        copyName(gImageInfo.dir, dir.c_str());
+        presetPrevious();
+    }
+
+    // Puts the previous image back and forgets the recorded lines.
+    void presetPrevious()
+    {
+        backend.lines.clear();
+        copyName(gImageInfo.name, "previous.bmp");
+        gImageInfo.width = PREVIOUS_WIDTH;
+        gImageInfo.height = PREVIOUS_HEIGHT;
+        gImageInfo.bitCount = 24;
+        for (int y = 0; y < PREVIOUS_HEIGHT + 1; ++y)
+            for (int x = 0; x < PREVIOUS_WIDTH + 1; ++x)
+                WorkImage[y][x] = previousCell(x, y);
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string path(const std::string& name) const
+    {
+        return dir + name;
+    }
+
+    std::string writeInDir(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        writeFile(path(name), bytes);
+        return path(name);
+    }
+
+    void expectPreviousKept() const
+    {
+        EXPECT_EQ(gImageInfo.width, PREVIOUS_WIDTH);
+        EXPECT_EQ(gImageInfo.height, PREVIOUS_HEIGHT);
+        EXPECT_EQ(gImageInfo.bitCount, 24);
+        EXPECT_STREQ(gImageInfo.name, "previous.bmp");
+        for (int y = 0; y < PREVIOUS_HEIGHT + 1; ++y)
+            for (int x = 0; x < PREVIOUS_WIDTH + 1; ++x)
+                ASSERT_TRUE(sameCell(WorkImage[y][x], previousCell(x, y))) << "cell " << x << "," << y;
+    }
+
+    // Only the boxes, in order.
+    std::vector<std::string> boxes() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : backend.lines)
+            if (l.rfind("box ", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+};
