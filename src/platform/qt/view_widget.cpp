@@ -95,7 +95,16 @@ void ViewWidget::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
-    deliverKeyDown(vk, windowsKeyFlags(vk, e->isAutoRepeat()));
+    bool repeat = e->isAutoRepeat() ||
+                  (releasedScanCode_ != 0 && e->nativeScanCode() == releasedScanCode_ && e->timestamp() == releasedAt_);
+    deliverKeyDown(vk, windowsKeyFlags(vk, repeat));
+}
+
+void ViewWidget::keyReleaseEvent(QKeyEvent* e)
+{
+    releasedScanCode_ = e->nativeScanCode();
+    releasedAt_ = e->timestamp();
+    QWidget::keyReleaseEvent(e);
 }
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* e)

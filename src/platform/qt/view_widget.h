@@ -20,6 +20,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -27,6 +28,10 @@ protected:
 private:
     bool firstPaintPosted_ = false;
     bool firstPaintDone_ = false;
+    // The last key release: X auto-repeat sends a release and a press with
+    // the same time, which Qt sometimes takes for a fresh press.
+    quint32 releasedScanCode_ = 0;
+    quint64 releasedAt_ = 0;
     bool echoExpected_ = false;
     QPoint echoPoint_;
 };
