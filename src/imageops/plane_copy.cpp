@@ -1,8 +1,25 @@
 #include "imageops/plane_copy.h"
 
+#include <algorithm>
+
+namespace {
+
+// A record is trusted for its size only within the stores' bounds.
+int rowsOf(const ImageInfo& info)
+{
+    return std::clamp(info.height, 0, MAX_IMAGE_HEIGHT);
+}
+
+int columnsOf(const ImageInfo& info)
+{
+    return std::clamp(info.width, 0, MAX_IMAGE_WIDTH);
+}
+
+} // namespace
+
 void saveImageCopy(ColourPlane& plane, ImageInfo& record)
 {
-    const int w = gImageInfo.width, h = gImageInfo.height;
+    const int w = columnsOf(gImageInfo), h = rowsOf(gImageInfo);
     for (int y = 0; y < h; ++y) {
         const PixelCell* src = WorkImage[y];
         uint32_t* dst = plane[y];
@@ -14,7 +31,7 @@ void saveImageCopy(ColourPlane& plane, ImageInfo& record)
 
 void restoreImageCopy(const ColourPlane& plane, const ImageInfo& record)
 {
-    const int w = record.width, h = record.height;
+    const int w = columnsOf(record), h = rowsOf(record);
     for (int y = 0; y < h; ++y) {
         const uint32_t* src = plane[y];
         PixelCell* dst = WorkImage[y];
@@ -26,7 +43,7 @@ void restoreImageCopy(const ColourPlane& plane, const ImageInfo& record)
 
 void clearLabels()
 {
-    const int w = gImageInfo.width, h = gImageInfo.height;
+    const int w = columnsOf(gImageInfo), h = rowsOf(gImageInfo);
     for (int y = 0; y < h; ++y) {
         PixelCell* row = WorkImage[y];
         for (int x = 0; x < w; ++x)
