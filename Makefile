@@ -3,7 +3,13 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+SAN_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs; CI runs each for 60.
+FUZZ_SECONDS ?= 1800
+SOAK_MOVES ?= 100000
+
+.PHONY: deps configure build run test bench clean test-sanitize fuzz soak
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,5 +31,36 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake -S . -B $(SAN_BUILD) -G Ninja -DOCHRE_SANITIZE=ON -DOCHRE_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
+
+# libFuzzer over the bitmap and JPEG intake, FUZZ_SECONDS each, from seeds
+# written by make_fuzz_seeds; findings land in $(FUZZ_BUILD)/findings.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DOCHRE_FUZZ=ON -DOCHRE_BUILD_QT=OFF \
+	  -DOCHRE_BUILD_TESTS=OFF -DOCHRE_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_bmp_intake fuzz_jpeg_intake make_fuzz_seeds
+	@mkdir -p $(FUZZ_BUILD)/seeds/bmp $(FUZZ_BUILD)/seeds/jpeg $(FUZZ_BUILD)/corpus/bmp $(FUZZ_BUILD)/corpus/jpeg \
+	  $(FUZZ_BUILD)/findings
+	@$(FUZZ_BUILD)/fuzz/make_fuzz_seeds $(FUZZ_BUILD)/seeds/bmp $(FUZZ_BUILD)/seeds/jpeg
+	@for t in bmp jpeg; do \
+	  echo "fuzzing the $$t intake for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$${t}_intake -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t 2>$(FUZZ_BUILD)/fuzz-$$t.log \
+	    || { tail -40 $(FUZZ_BUILD)/fuzz-$$t.log; exit 1; }; \
+	  grep -E 'stat::number_of_executed_units|Done' $(FUZZ_BUILD)/fuzz-$$t.log | tail -2; \
+	done
+
+# The long working run: SOAK_MOVES generated mouse moves on a large image.
+soak: build
+	@OCHRE_SOAK_MOVES=$(SOAK_MOVES) $(BUILD)/tests/soak/soak_tests --gtest_brief=1
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
