@@ -3,14 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <climits>
 #include <cstdio>
-#include <memory>
-#include <new>
 #include <string>
 
 #include "image/bmp_writer.h"
 #include "image/jpeg_intake.h"
+#include "image/pixel_block.h"
 #include "platform/platform.h"
 
 namespace {
@@ -88,17 +90,36 @@ int inspectFile(const char* path, BmpLayout& layout)
     return rc;
 }
 
+static_assert(std::endian::native == std::endian::little && sizeof(PixelCell) == 6
+        && offsetof(PixelCell, label) == 4,
+    "storeRows writes cells as little-endian words");
+
+// The cell of the three bytes blue, green, red at the low end of bgr.
+uint64_t cellWord(uint32_t bgr)
+{
+    uint32_t sum = (bgr & 0xFF) + ((bgr >> 8) & 0xFF) + ((bgr >> 16) & 0xFF);
+    return (bgr & 0xFFFFFF) | static_cast<uint64_t>(sum / 3) << 24;
+}
+
 // Copies rows stored bottom-up from block into the top rows of WorkImage:
-// stored row r becomes image row rows - 1 - r.
+// stored row r becomes image row rows - 1 - r. Each cell but a row's last
+// is written as one 8-byte word whose top two bytes the next cell
+// overwrites, and read as one 4-byte word whose top byte belongs to the next
+// pixel: this pass is most of the time of a read.
 void storeRows(const uint8_t* block, int64_t rowLength, int rows, int columns)
 {
     for (int r = 0; r < rows; ++r) {
         const uint8_t* src = block + r * rowLength;
-        PixelCell* dst = WorkImage[rows - 1 - r];
-        for (int x = 0; x < columns; ++x, src += 3) {
-            uint8_t b = src[0], g = src[1], red = src[2];
-            dst[x] = PixelCell{b, g, red, static_cast<uint8_t>((b + g + red) / 3), 0};
+        uint8_t* dst = reinterpret_cast<uint8_t*>(WorkImage[rows - 1 - r]);
+        for (int x = 0; x < columns - 1; ++x, src += 3, dst += sizeof(PixelCell)) {
+            uint32_t bgr;
+            std::memcpy(&bgr, src, 4);
+            uint64_t cell = cellWord(bgr);
+            std::memcpy(dst, &cell, 8);
         }
+        uint32_t bgr = src[0] | src[1] << 8 | src[2] << 16;
+        uint64_t cell = cellWord(bgr);
+        std::memcpy(dst, &cell, sizeof(PixelCell));
     }
 }
 
@@ -148,7 +169,7 @@ int intakeJpeg(const char* path, const char* failureText)
     int width = picture.width;
     int height = picture.height;
     clipToStore(width, height);
-    storeRows(picture.pixels.get(), bmpRowBytes(picture.width), height, width);
+    storeRows(picture.pixels.data(), bmpRowBytes(picture.width), height, width);
     acceptSize(width, height);
     return 1;
 }
@@ -196,14 +217,14 @@ int readBmpPixels(const char* path, ImageInfo info)
     // clipped picture above the kept ones, and anything after the pixels,
     // stay in the file.
     int64_t need = (rows - 1) * layout.rowLength + 3 * columns;
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[need]);
-    rc = block && fseeko(f, layout.pixelOffset, SEEK_SET) == 0
-            && std::fread(block.get(), 1, need, f) == static_cast<size_t>(need)
+    PixelBlock block;
+    rc = block.allocate(need) && fseeko(f, layout.pixelOffset, SEEK_SET) == 0
+            && std::fread(block.data(), 1, need, f) == static_cast<size_t>(need)
         ? 1
         : BMP_SHORT_READ;
     std::fclose(f);
     if (rc == 1)
-        storeRows(block.get(), layout.rowLength, rows, columns);
+        storeRows(block.data(), layout.rowLength, rows, columns);
     return rc;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -83,16 +84,17 @@ int decodeJpegFile(const char* source, DecodedPicture& picture)
     if (tjDecompressHeader3(tj, jpeg.get(), size, &width, &height, &subsamp, &colourspace) == 0 && width >= 1
         && height >= 1 && width <= MAX_JPEG_SIDE && height <= MAX_JPEG_SIDE) {
         int rowBytes = bmpRowBytes(width);
-        std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[static_cast<size_t>(rowBytes) * height]);
+        PixelBlock pixels;
+        bool allocated = pixels.allocate(static_cast<size_t>(rowBytes) * height);
         // Any warning means missing or corrupt data that the decoder would
         // have filled with grey: such a picture is refused, not shown.
-        if (pixels
-            && tjDecompress2(tj, jpeg.get(), size, pixels.get(), width, rowBytes, height, TJPF_BGR,
+        if (allocated
+            && tjDecompress2(tj, jpeg.get(), size, pixels.data(), width, rowBytes, height, TJPF_BGR,
                    TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS)
                 == 0) {
             int pad = rowBytes - 3 * width;
             for (int r = 0; pad > 0 && r < height; ++r)
-                std::memset(pixels.get() + static_cast<size_t>(r) * rowBytes + 3 * width, 0, pad);
+                std::memset(pixels.data() + static_cast<size_t>(r) * rowBytes + 3 * width, 0, pad);
             picture.width = width;
             picture.height = height;
             picture.pixels = std::move(pixels);
@@ -110,7 +112,7 @@ bool writeWorkBmp(const char* path, const DecodedPicture& picture)
         return false;
     size_t bytes = static_cast<size_t>(bmpRowBytes(picture.width)) * picture.height;
     bool ok = writeBmp24Header(f, picture.width, picture.height) == 1
-        && std::fwrite(picture.pixels.get(), 1, bytes, f) == bytes;
+        && std::fwrite(picture.pixels.data(), 1, bytes, f) == bytes;
     if (std::fclose(f) != 0)
         ok = false;
     // A half-written work.bmp would be read as a picture by a later intake.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <memory>
+
+#include "image/pixel_block.h"
 
 constexpr int IMAGE_KIND_BMP = 0;
 constexpr int IMAGE_KIND_JPG = 1;
@@ -18,7 +19,7 @@ constexpr int JPEG_WORK_BMP_UNWRITABLE = -3;
 struct DecodedPicture {
     int width = 0;
     int height = 0;
-    std::unique_ptr<uint8_t[]> pixels;
+    PixelBlock pixels;
 };
 
 // Returns 0 BMP, 1 JPG, 2 JPEG or -1, by the first of ".bmp", ".BMP", ".jpg",
