@@ -24,15 +24,6 @@ struct CropCase {
     int keptHeight;
 };
 
-// Busy picture with a frame of the given colour and thickness on every side.
-std::function<uint32_t(int, int)> framed(int width, int height, int thickness, uint32_t frame)
-{
-    return [=](int x, int y) {
-        bool inFrame = x < thickness || y < thickness || x >= width - thickness || y >= height - thickness;
-        return inFrame ? frame : busy(x, y);
-    };
-}
-
 // A top row of 9 pixels (8 pairs) whose first `flatPairs` pairs are flat and
 // the rest are not, above a busy picture.
 std::function<uint32_t(int, int)> topRowWithFlatPairs(int flatPairs)

@@ -33,6 +33,33 @@ inline uint32_t busy(int x, int y)
     return uint32_t((x * 5 + y * 3 + 40) & 0xFF) << 16 | uint32_t((x * 11 + 60) & 0xFF) << 8 | 0x80;
 }
 
+// Busy picture with a frame of the given colour and thickness on every side.
+inline std::function<uint32_t(int, int)> framed(int width, int height, int thickness, uint32_t frame)
+{
+    return [=](int x, int y) {
+        bool inFrame = x < thickness || y < thickness || x >= width - thickness || y >= height - thickness;
+        return inFrame ? frame : busy(x, y);
+    };
+}
+
+// Old and new images tell apart by their blue byte; red and green follow the
+// row and column.
+inline uint32_t oldPixel(int x, int y)
+{
+    return uint32_t(y & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | 0x01;
+}
+
+inline uint32_t newPixel(int x, int y)
+{
+    return uint32_t(y & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | 0x02;
+}
+
+// The new image, whose first row repeats old row `row`.
+inline std::function<uint32_t(int, int)> newStartingWithOldRow(int row)
+{
+    return [row](int x, int y) { return y == 0 ? oldPixel(x, row) : newPixel(x, y); };
+}
+
 // Makes the current image width × height with the given colours and no paint.
 inline void loadImage(int width, int height, const std::function<uint32_t(int, int)>& pixel)
 {
@@ -60,4 +87,14 @@ inline void loadBackup(int width, int height, const std::function<uint32_t(int, 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             BackupPlane[y][x] = quadOf(pixel(x, y));
+}
+
+// Fills OldImagePlane and OldImageInfo with a width × height image.
+inline void loadOldImage(int width, int height, const std::function<uint32_t(int, int)>& pixel)
+{
+    OldImageInfo.width = width;
+    OldImageInfo.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            OldImagePlane[y][x] = quadOf(pixel(x, y));
 }

@@ -9,24 +9,6 @@ namespace {
 
 using Pixel = std::function<uint32_t(int, int)>;
 
-// Old and new images tell apart by their blue byte; red and green follow the
-// row and column.
-uint32_t oldPixel(int x, int y)
-{
-    return uint32_t(y & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | 0x01;
-}
-
-uint32_t newPixel(int x, int y)
-{
-    return uint32_t(y & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | 0x02;
-}
-
-// The new image, whose first row repeats old row `row`.
-Pixel newStartingWithOldRow(int row)
-{
-    return [row](int x, int y) { return y == 0 ? oldPixel(x, row) : newPixel(x, y); };
-}
-
 Pixel newStartingWithOldColumn(int column)
 {
     return [column](int x, int y) { return x == 0 ? oldPixel(column, y) : newPixel(x, y); };
