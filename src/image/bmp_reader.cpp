@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
-#include <cstddef>
-#include <cstring>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "image/bmp_writer.h"
@@ -94,33 +98,51 @@ static_assert(std::endian::native == std::endian::little && sizeof(PixelCell) ==
         && offsetof(PixelCell, label) == 4,
     "storeRows writes cells as little-endian words");
 
-// The cell of the three bytes blue, green, red at the low end of bgr.
-uint64_t cellWord(uint32_t bgr)
+// The cell, as the low six bytes of a word, of the three bytes blue, green,
+// red at the low end of bgr: brightness their integer average, label 0.
+uint64_t cellWord(uint64_t bgr)
 {
-    uint32_t sum = (bgr & 0xFF) + ((bgr >> 8) & 0xFF) + ((bgr >> 16) & 0xFF);
-    return (bgr & 0xFFFFFF) | static_cast<uint64_t>(sum / 3) << 24;
+    bgr &= 0xFFFFFF;
+    uint64_t sum = (bgr & 0xFF) + ((bgr >> 8) & 0xFF) + (bgr >> 16);
+    return bgr | (sum / 3) << 24;
+}
+
+// Converts one stored row. Four cells make three 8-byte words, which are
+// streamed past the cache where the platform can: an 8192 x 5120 image is
+// 240 MB of cells that the cache could not hold anyway, and writing around
+// it saves reading every line before it is overwritten. The 12 source bytes
+// are taken as two overlapping 8-byte words, never past the group's end.
+void storeRow(const uint8_t* src, uint8_t* dst, int columns)
+{
+    int x = 0;
+#if defined(__x86_64__)
+    if (reinterpret_cast<uintptr_t>(dst) % 8 == 0) {
+        for (; x + 4 <= columns; x += 4, src += 12, dst += 24) {
+            uint64_t lo, hi;
+            std::memcpy(&lo, src, 8);
+            std::memcpy(&hi, src + 4, 8);
+            uint64_t c0 = cellWord(lo), c1 = cellWord(lo >> 24), c2 = cellWord(hi >> 16), c3 = cellWord(hi >> 40);
+            _mm_stream_si64(reinterpret_cast<long long*>(dst), static_cast<long long>(c0 | c1 << 48));
+            _mm_stream_si64(reinterpret_cast<long long*>(dst + 8), static_cast<long long>(c1 >> 16 | c2 << 32));
+            _mm_stream_si64(reinterpret_cast<long long*>(dst + 16), static_cast<long long>(c2 >> 32 | c3 << 16));
+        }
+    }
+#endif
+    for (; x < columns; ++x, src += 3, dst += sizeof(PixelCell)) {
+        uint64_t cell = cellWord(src[0] | src[1] << 8 | src[2] << 16);
+        std::memcpy(dst, &cell, sizeof(PixelCell));
+    }
 }
 
 // Copies rows stored bottom-up from block into the top rows of WorkImage:
-// stored row r becomes image row rows - 1 - r. Each cell but a row's last
-// is written as one 8-byte word whose top two bytes the next cell
-// overwrites, and read as one 4-byte word whose top byte belongs to the next
-// pixel: this pass is most of the time of a read.
+// stored row r becomes image row rows - 1 - r.
 void storeRows(const uint8_t* block, int64_t rowLength, int rows, int columns)
 {
-    for (int r = 0; r < rows; ++r) {
-        const uint8_t* src = block + r * rowLength;
-        uint8_t* dst = reinterpret_cast<uint8_t*>(WorkImage[rows - 1 - r]);
-        for (int x = 0; x < columns - 1; ++x, src += 3, dst += sizeof(PixelCell)) {
-            uint32_t bgr;
-            std::memcpy(&bgr, src, 4);
-            uint64_t cell = cellWord(bgr);
-            std::memcpy(dst, &cell, 8);
-        }
-        uint32_t bgr = src[0] | src[1] << 8 | src[2] << 16;
-        uint64_t cell = cellWord(bgr);
-        std::memcpy(dst, &cell, sizeof(PixelCell));
-    }
+    for (int r = 0; r < rows; ++r)
+        storeRow(block + r * rowLength, reinterpret_cast<uint8_t*>(WorkImage[rows - 1 - r]), columns);
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
 }
 
 void showFailure(const char* name)
