@@ -1,7 +1,11 @@
 #include "display/render.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/edit_mode.h"
 #include "outline/polygon.h"
@@ -83,21 +87,42 @@ uint32_t paintOfLabel(const ComposeContext& cx, int k)
     return cx.fixedColour ? cx.markColour : entryPixel(cx.table->entries[k]);
 }
 
-// Copies cells from i on while their labels show no paint; returns the index
-// of the first painted cell, or n. Unpainted stretches are by far the most
-// common, so four cells are tested and copied at a time.
+// Copies cells from i on while their labels show no paint (or, without
+// checkLabels, whatever they hold); returns the index of the first painted
+// cell, or n. Unpainted stretches are by far the most
+// common, so four cells are tested and copied at a time. Each group is read
+// as two 16-byte loads (cells i, i+1 and cells i+2, i+3), the second of which
+// reaches into cell i+4, so the last cell of the row is left to the tail loop.
+template <bool checkLabels>
 int copyUnpaintedRun(const PixelCell* src, uint32_t* dst, int i, int n)
 {
+    static_assert(sizeof(PixelCell) == 6 && offsetof(PixelCell, label) == 4);
+#if defined(__SSE2__)
+    const char* bytes = reinterpret_cast<const char*>(src);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(COLOUR_MASK));
+    // Bytes 4-5 and 10-11 of each load: the labels of its two cells.
+    constexpr int LABEL_BITS = 0x0C30;
+    for (; i + 5 <= n; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 6 * i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 6 * i + 12));
+        int painted = _mm_movemask_epi8(_mm_cmpgt_epi16(a, zero)) | _mm_movemask_epi8(_mm_cmpgt_epi16(b, zero));
+        if (checkLabels && (painted & LABEL_BITS))
+            break;
+        __m128i ab = _mm_unpacklo_epi32(a, _mm_srli_si128(a, 6));
+        __m128i cd = _mm_unpacklo_epi32(b, _mm_srli_si128(b, 6));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(_mm_unpacklo_epi64(ab, cd), mask));
+    }
+#else
     for (; i + 4 <= n; i += 4) {
         const PixelCell* p = src + i;
-        if ((p[0].label > 0) | (p[1].label > 0) | (p[2].label > 0) | (p[3].label > 0))
+        if (checkLabels && ((p[0].label > 0) | (p[1].label > 0) | (p[2].label > 0) | (p[3].label > 0)))
             break;
-        dst[i] = colourQuadOf(p[0]) & COLOUR_MASK;
-        dst[i + 1] = colourQuadOf(p[1]) & COLOUR_MASK;
-        dst[i + 2] = colourQuadOf(p[2]) & COLOUR_MASK;
-        dst[i + 3] = colourQuadOf(p[3]) & COLOUR_MASK;
+        for (int j = 0; j < 4; ++j)
+            dst[i + j] = colourQuadOf(p[j]) & COLOUR_MASK;
     }
-    for (; i < n && src[i].label <= 0; ++i)
+#endif
+    for (; i < n && (!checkLabels || src[i].label <= 0); ++i)
         dst[i] = colourQuadOf(src[i]) & COLOUR_MASK;
     return i;
 }
@@ -109,14 +134,13 @@ bool composeRowDirect(const ComposeContext& cx, const PixelCell* src, uint32_t* 
     int n = c1 - c0;
     dst += c0;
     if (!cx.paintShown) {
-        for (int i = 0; i < n; ++i)
-            dst[i] = colourQuadOf(src[i]) & COLOUR_MASK;
+        copyUnpaintedRun<false>(src, dst, 0, n);
         return false;
     }
     bool patterned = false;
     int i = 0;
     while (i < n) {
-        i = copyUnpaintedRun(src, dst, i, n);
+        i = copyUnpaintedRun<true>(src, dst, i, n);
         if (i == n)
             break;
         int k = src[i].label;

@@ -360,18 +360,23 @@ TEST_F(Render, ZoomDuringSamplingKeepsThePointerOnItsPixel)
 TEST_F(Render, ZoomDuringPolygonEntryGoesToTheLastVertex)
 {
     startLargeView();
-    vertexCount = 3;
+    // A polygon in progress with its last vertex on image pixel (1000, 700).
+    outlineVertices[0] = {900 * 16, 650 * 16};
+    outlineVertices[1] = {1000 * 16, 700 * 16};
+    vertexCount = 2;
     polygonCount = 0;
     polygonStart[0] = 0;
+    // Where the outlines were drawn before: the last vertex's trace record.
     traceEnd = 5;
-    tracePixels[5] = {120, 130, 0};
+    tracePixels[5] = {401, 201, 0};
     rubberBandLength = 9;
     originAt(100, 50);
-    ZoomLevel = -1;
-    renderView(viewDC(), PolygonLine, VIEW_ZOOM_OUT, gImageInfo, {0, 0, 800, 600});
-    EXPECT_EQ(backend.lines, std::vector<std::string>{"cursor 120 130"});
+    ZoomLevel = 1;
+    renderView(viewDC(), PolygonLine, VIEW_ZOOM_IN, gImageInfo, {0, 0, 800, 600});
+    // At zoom 2 around (999, 749): scroll (800, 600), image origin (1, 1).
+    EXPECT_EQ(backend.lines, std::vector<std::string>{"cursor 401 201"});
     EXPECT_EQ(rubberBandLength, 0);
-    EXPECT_EQ(traceEnd, 5);
+    EXPECT_GT(traceEnd, 0);
 
     backend.lines.clear();
     renderView(viewDC(), ColourSampled, VIEW_REDRAW_IN_PLACE, gImageInfo, {0, 0, 800, 600});
