@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "image/bmp_reader.h"
@@ -260,6 +261,44 @@ TEST_F(BmpReaderTest, TallerThanTheStoreKeepsTheBottomRows)
         EXPECT_TRUE(sameCell(WorkImage[0][x], cellOf(picturePixel(x, 5))));
         EXPECT_TRUE(sameCell(WorkImage[5119][x], cellOf(picturePixel(x, 5124))));
     }
+}
+
+// Both limits exceeded by one: a sparse file with a few marked pixels, the
+// rest zero. The notice comes once; the picture's top row and right column
+// are dropped, so image (x, y) is picture (x, y + 1).
+TEST_F(BmpReaderTest, LargerBothWaysGivesOneNoticeAndTheBottomLeft)
+{
+    const int width = 8193, height = 5121, rowLength = 24580;
+    BmpFile f;
+    f.width = width;
+    f.height = height;
+    f.storedRows = 0;
+    f.fileSizeField = 54 + int64_t{rowLength} * height;
+    std::string p = writeInDir("big.bmp", build(f));
+    std::filesystem::resize_file(p, static_cast<uintmax_t>(f.fileSizeField));
+    struct Mark {
+        int x, y;
+        uint32_t rgb;
+    };
+    const Mark marks[] = {
+        {0, 0, 0x0000FF}, {0, 1, 0x102030}, {8191, 1, 0x405060}, {8192, 1, 0xFF0000}, {8191, 5120, 0x708090},
+    };
+    {
+        std::fstream out(p, std::ios::in | std::ios::out | std::ios::binary);
+        for (const Mark& m : marks) {
+            out.seekp(54 + int64_t{rowLength} * (height - 1 - m.y) + 3 * m.x);
+            const char bgr[3] = {static_cast<char>(m.rgb), static_cast<char>(m.rgb >> 8), static_cast<char>(m.rgb >> 16)};
+            out.write(bgr, 3);
+        }
+    }
+    ASSERT_EQ(intakeImage(p.c_str(), nullptr), 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{SIZE_BOX});
+    EXPECT_EQ(gImageInfo.width, 8192);
+    EXPECT_EQ(gImageInfo.height, 5120);
+    EXPECT_TRUE(sameCell(WorkImage[0][0], cellOf(0x102030)));
+    EXPECT_TRUE(sameCell(WorkImage[0][8191], cellOf(0x405060)));
+    EXPECT_TRUE(sameCell(WorkImage[5119][8191], cellOf(0x708090)));
+    EXPECT_TRUE(sameCell(WorkImage[1][0], cellOf(0)));
 }
 
 TEST_F(BmpReaderTest, PixelPassStaysInsideTheDescriptorSize)
