@@ -18,41 +18,8 @@ namespace {
 
 const char* const IMAGE_EXTENSIONS[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG"};
 constexpr char WORK_BMP_NAME[] = "work.bmp";
-// A JPEG of two 16384-pixel sides stays far below this even at top quality.
+// A JPEG of two 16384-pixel sides stays below this even at top quality.
 constexpr long MAX_JPEG_FILE_BYTES = 1L << 30;
-
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The ideographic space (U+3000) is white space in double-byte text too.
-bool isIdeographicSpace(const char* s)
-{
-    return static_cast<uint8_t>(s[0]) == 0xE3 && static_cast<uint8_t>(s[1]) == 0x80
-        && static_cast<uint8_t>(s[2]) == 0x80;
-}
-
-// Cuts white space from the end of s[begin, end), then from its beginning.
-void trimSpace(const char* s, size_t& begin, size_t& end)
-{
-    for (;;) {
-        if (end > begin && isAsciiSpace(s[end - 1]))
-            end -= 1;
-        else if (end >= begin + 3 && isIdeographicSpace(s + end - 3))
-            end -= 3;
-        else
-            break;
-    }
-    for (;;) {
-        if (begin < end && isAsciiSpace(s[begin]))
-            begin += 1;
-        else if (begin + 3 <= end && isIdeographicSpace(s + begin))
-            begin += 3;
-        else
-            break;
-    }
-}
 
 bool readWholeFile(const char* path, std::unique_ptr<uint8_t[]>& data, long& size)
 {
@@ -149,14 +116,12 @@ bool cacheWorkPath(std::string& path)
 
 } // namespace
 
+// Blanks around the path cannot be part of an extension, so searching the
+// path as it stands finds what searching it trimmed would.
 int imageKindOf(const char* path)
 {
-    size_t begin = 0;
-    size_t end = std::strlen(path);
-    trimSpace(path, begin, end);
-    std::string trimmed(path + begin, end - begin);
     for (int i = 0; i < 6; ++i) {
-        if (trimmed.find(IMAGE_EXTENSIONS[i]) != std::string::npos)
+        if (std::strstr(path, IMAGE_EXTENSIONS[i]))
             return i / 2;
     }
     return -1;

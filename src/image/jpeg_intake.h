@@ -23,7 +23,7 @@ struct DecodedPicture {
 };
 
 // Returns 0 BMP, 1 JPG, 2 JPEG or -1, by the first of ".bmp", ".BMP", ".jpg",
-// ".JPG", ".jpeg", ".JPEG" found anywhere in the blank-trimmed path.
+// ".JPG", ".jpeg", ".JPEG" found anywhere in the path.
 int imageKindOf(const char* path);
 
 // Decodes the JPEG source into picture and writes it as dir + "work.bmp", or,
