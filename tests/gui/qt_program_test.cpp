@@ -191,6 +191,12 @@ protected:
         return false;
     }
 
+    // Names of the windows on the display, for a failure message.
+    static std::string visibleWindows()
+    {
+        return toolOutput({"xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
+    }
+
     bool waitForFile(const std::string& path)
     {
         auto deadline = std::chrono::steady_clock::now() + PATIENCE;
@@ -215,7 +221,8 @@ TEST_F(QtProgram, ShowsTheSampleTitledAndPaintedAsTheScriptRunnerDoes)
 
     std::string dump = dir_ + "/view.bmp";
     startProgram(dump);
-    ASSERT_TRUE(waitForMainWindow()) << "no window titled " << MAIN_TITLE_PATTERN << "; see " << dir_ << "/qt.out";
+    ASSERT_TRUE(waitForMainWindow()) << "no window titled " << MAIN_TITLE_PATTERN << "; windows shown:\n"
+                                     << visibleWindows() << "see " << dir_ << "/qt.out";
     ASSERT_EQ(kill(program_, SIGUSR1), 0);
     ASSERT_TRUE(waitForFile(dump)) << "the program wrote no view pixels";
 
