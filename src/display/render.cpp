@@ -1,6 +1,7 @@
 #include "display/render.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
@@ -14,9 +15,12 @@
 namespace {
 
 constexpr uint32_t COLOUR_MASK = 0x00FFFFFF;
+// Pixels of one band of the full render: a band's image cells, display rows
+// and packed copy fit the second-level cache together.
+constexpr int RENDER_BAND_PIXELS = 32768;
 
 // 1 where a client column falls on the painted part of a level's dot pattern;
-// filled only over the columns being composed.
+// filled only for the levels met, over the columns being composed.
 uint8_t columnPaint[LEVEL_COUNT][MAX_VIEW_WIDTH];
 
 // What every composed pixel of one compose shares: whether paint shows at
@@ -27,7 +31,12 @@ struct ComposeContext {
     int levelLimit;
     bool fixedColour;
     uint32_t markColour;
+    int x0;
+    int x1;
+    int row;
+    int rowOf[LEVEL_COUNT];
     bool rowPaint[LEVEL_COUNT];
+    bool columnsReady[LEVEL_COUNT];
 };
 
 bool patternValid(const DensityLevel& d)
@@ -42,30 +51,50 @@ void prepareContext(ComposeContext& cx, const RegionTable& table, int x0, int x1
     cx.paintShown = table.currentLevel >= 0 && table.currentLevel < table.levelCount;
     cx.fixedColour = table.paintColourMode >= 1 && table.paintColourMode <= 5;
     cx.markColour = cx.fixedColour ? MARK_COLOURS[table.paintColourMode] : 0;
-    if (!cx.paintShown)
-        return;
-    for (int l = 0; l < cx.levelLimit; ++l) {
-        const DensityLevel& d = table.densityLevels[l];
-        uint8_t* row = columnPaint[l];
-        if (!patternValid(d)) {
-            std::memset(row + x0, 0, x1 - x0);
-            continue;
-        }
-        int phase = x0 % d.period;
-        for (int c = x0; c < x1; ++c) {
-            row[c] = phase < d.painted;
-            if (++phase == d.period)
-                phase = 0;
-        }
-    }
+    cx.x0 = x0;
+    cx.x1 = x1;
+    cx.row = -1;
+    std::fill(std::begin(cx.rowOf), std::end(cx.rowOf), -1);
+    std::fill(std::begin(cx.columnsReady), std::end(cx.columnsReady), false);
 }
 
+// Returns the column pattern of a valid level, indexed by client column.
+const uint8_t* columnsOf(ComposeContext& cx, int level)
+{
+    uint8_t* row = columnPaint[level];
+    if (cx.columnsReady[level])
+        return row;
+    cx.columnsReady[level] = true;
+    const DensityLevel& d = cx.table->densityLevels[level];
+    if (!patternValid(d)) {
+        std::fill(row + cx.x0, row + cx.x1, uint8_t{0});
+        return row;
+    }
+    int phase = cx.x0 % d.period;
+    for (int c = cx.x0; c < cx.x1; ++c) {
+        row[c] = phase < d.painted;
+        if (++phase == d.period)
+            phase = 0;
+    }
+    return row;
+}
+
+// Starts display row r: the row parts of the patterns are worked out when a
+// level is first met in the row.
 void prepareRow(ComposeContext& cx, int r)
 {
-    for (int l = 0; l < cx.levelLimit; ++l) {
-        const DensityLevel& d = cx.table->densityLevels[l];
-        cx.rowPaint[l] = patternValid(d) && r % d.period < d.painted;
+    cx.row = r;
+}
+
+// Returns whether display row cx.row lies on the painted rows of a level.
+bool rowOn(ComposeContext& cx, int level)
+{
+    if (cx.rowOf[level] != cx.row) {
+        cx.rowOf[level] = cx.row;
+        const DensityLevel& d = cx.table->densityLevels[level];
+        cx.rowPaint[level] = patternValid(d) && cx.row % d.period < d.painted;
     }
+    return cx.rowPaint[level];
 }
 
 // Returns the level a painted pixel with label k is shown at, or -1 for none.
@@ -106,8 +135,7 @@ int copyUnpaintedRun(const PixelCell* src, uint32_t* dst, int i, int n)
     for (; i + 5 <= n; i += 4) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 6 * i));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 6 * i + 12));
-        int painted = _mm_movemask_epi8(_mm_cmpgt_epi16(a, zero)) | _mm_movemask_epi8(_mm_cmpgt_epi16(b, zero));
-        if (checkLabels && (painted & LABEL_BITS))
+        if (checkLabels && (_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_max_epi16(a, b), zero)) & LABEL_BITS))
             break;
         __m128i ab = _mm_unpacklo_epi32(a, _mm_srli_si128(a, 6));
         __m128i cd = _mm_unpacklo_epi32(b, _mm_srli_si128(b, 6));
@@ -129,7 +157,7 @@ int copyUnpaintedRun(const PixelCell* src, uint32_t* dst, int i, int n)
 
 // One display row at 1:1 over client columns [c0, c1), starting at image cell
 // src. Returns whether any pixel depended on the row's pattern.
-bool composeRowDirect(const ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1)
+bool composeRowDirect(ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1)
 {
     int n = c1 - c0;
     dst += c0;
@@ -145,7 +173,7 @@ bool composeRowDirect(const ComposeContext& cx, const PixelCell* src, uint32_t* 
             break;
         int k = src[i].label;
         int level = levelOfLabel(cx, k);
-        if (level < 0 || !cx.rowPaint[level]) {
+        if (level < 0 || !rowOn(cx, level)) {
             patterned |= level >= 0;
             while (i < n && src[i].label == k) {
                 dst[i] = colourQuadOf(src[i]) & COLOUR_MASK;
@@ -155,7 +183,7 @@ bool composeRowDirect(const ComposeContext& cx, const PixelCell* src, uint32_t* 
         }
         patterned = true;
         uint32_t paint = paintOfLabel(cx, k);
-        const uint8_t* on = columnPaint[level] + c0;
+        const uint8_t* on = columnsOf(cx, level) + c0;
         while (i < n && src[i].label == k) {
             uint32_t q = colourQuadOf(src[i]) & COLOUR_MASK;
             dst[i] = on[i] ? paint : q;
@@ -167,7 +195,7 @@ bool composeRowDirect(const ComposeContext& cx, const PixelCell* src, uint32_t* 
 
 // One display row magnified by z over client columns [c0, c1); the first
 // column c0 shows image cell src, which starts at client column blockStart.
-bool composeRowMagnified(const ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1,
+bool composeRowMagnified(ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1,
                          int blockStart, int z)
 {
     bool patterned = false;
@@ -178,13 +206,13 @@ bool composeRowMagnified(const ComposeContext& cx, const PixelCell* src, uint32_
         uint32_t q = colourQuadOf(*src) & COLOUR_MASK;
         int k = src->label;
         int level = cx.paintShown && k > 0 ? levelOfLabel(cx, k) : -1;
-        if (level < 0 || !cx.rowPaint[level]) {
+        if (level < 0 || !rowOn(cx, level)) {
             patterned |= level >= 0;
             std::fill(dst + c, dst + end, q);
         } else {
             patterned = true;
             uint32_t paint = paintOfLabel(cx, k);
-            const uint8_t* on = columnPaint[level];
+            const uint8_t* on = columnsOf(cx, level);
             for (; c < end; ++c)
                 dst[c] = on[c] ? paint : q;
         }
@@ -197,13 +225,13 @@ bool composeRowMagnified(const ComposeContext& cx, const PixelCell* src, uint32_
 
 // One display row reduced by s over client columns [c0, c1); column c0 shows
 // image cell src and every next column the cell s further on.
-void composeRowReduced(const ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1, int s)
+void composeRowReduced(ComposeContext& cx, const PixelCell* src, uint32_t* dst, int c0, int c1, int s)
 {
     for (int c = c0; c < c1; ++c, src += s) {
         uint32_t q = colourQuadOf(*src) & COLOUR_MASK;
         int k = src->label;
         int level = cx.paintShown && k > 0 ? levelOfLabel(cx, k) : -1;
-        dst[c] = level >= 0 && cx.rowPaint[level] && columnPaint[level][c] ? paintOfLabel(cx, k) : q;
+        dst[c] = level >= 0 && rowOn(cx, level) && columnsOf(cx, level)[c] ? paintOfLabel(cx, k) : q;
     }
 }
 
@@ -250,8 +278,7 @@ void composeMagnified(const RegionTable& table, const ViewGeometry& g, int x0, i
         fillGrey(dst, x0, cFrom);
         fillGrey(dst, cTo, x1);
         const PixelCell* src = &WorkImage[y][firstColumn];
-        if (cx.paintShown)
-            prepareRow(cx, r);
+        prepareRow(cx, r);
         bool patterned = z == 1 ? composeRowDirect(cx, src, dst, cFrom, cTo)
                                 : composeRowMagnified(cx, src, dst, cFrom, cTo, blockStart, z);
         // Rows of one image row differ only through the dot pattern.
@@ -295,8 +322,7 @@ void composeReduced(const RegionTable& table, const ViewGeometry& g, int x0, int
         int y = g.scrollY + (r - g.imageTop) * s;
         fillGrey(dst, x0, cFrom);
         fillGrey(dst, cTo, x1);
-        if (cx.paintShown)
-            prepareRow(cx, r);
+        prepareRow(cx, r);
         composeRowReduced(cx, &WorkImage[y][firstColumn], dst, cFrom, cTo, s);
     }
 }
@@ -322,16 +348,28 @@ void composeView(const RegionTable& table, const ViewGeometry& g, int w, int h)
     composeViewRect(table, g, w, h, {0, 0, w, h});
 }
 
-void packDisplay(int w, int h)
+namespace {
+
+// Packs DisplayBuffer rows top .. top + rows - 1, columns 0 .. w - 1, into the
+// start of BlitBuffer.
+void packDisplayRows(int top, int rows, int w)
 {
     w = std::clamp(w, 0, MAX_VIEW_WIDTH);
-    h = std::clamp(h, 0, MAX_VIEW_HEIGHT);
+    top = std::clamp(top, 0, MAX_VIEW_HEIGHT);
+    rows = std::clamp(rows, 0, MAX_VIEW_HEIGHT - top);
     if (w == MAX_VIEW_WIDTH) {
-        std::memcpy(BlitBuffer, DisplayBuffer, sizeof(uint32_t) * w * h);
+        std::memcpy(BlitBuffer, DisplayBuffer[top], sizeof(uint32_t) * w * rows);
         return;
     }
-    for (int r = 0; r < h; ++r)
-        std::memcpy(BlitBuffer + static_cast<size_t>(r) * w, DisplayBuffer[r], sizeof(uint32_t) * w);
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(BlitBuffer + static_cast<size_t>(r) * w, DisplayBuffer[top + r], sizeof(uint32_t) * w);
+}
+
+} // namespace
+
+void packDisplay(int w, int h)
+{
+    packDisplayRows(0, h, w);
 }
 
 void blitToView(ViewSurface& dc, int x, int y, int w, int h)
@@ -398,10 +436,17 @@ void renderView(ViewSurface& dc, int editMode, int key, ImageInfo info, Rect cli
     ViewGeometry& g = gViewGeometry;
     applyViewRequest(g, key, w, h, info.width, info.height);
     gRegionTable.brushFrameShown = 0;
-    composeView(gRegionTable, g, w, h);
-    packDisplay(w, h);
     paintOutsideView(dc, w, h, clientRect);
-    blitToView(dc, 0, 0, w, h);
+    // Composed, packed and blitted band by band, so that each band is still
+    // in cache when it is packed and put on the window; the DisplayBuffer
+    // ends up as one full compose leaves it.
+    int bandRows = std::max(1, RENDER_BAND_PIXELS / std::max(w, 1));
+    for (int top = 0; top < h; top += bandRows) {
+        int rows = std::min(bandRows, h - top);
+        composeViewRect(gRegionTable, g, w, h, {0, top, w, top + rows});
+        packDisplayRows(top, rows, w);
+        blitToView(dc, 0, top, w, rows);
+    }
 
     if (ClientOrigin[0] < 0)
         return;

@@ -342,6 +342,29 @@ TEST_F(Render, OversizedClientGetsBlackStrips)
     EXPECT_EQ(gRegionTable.brushFrameShown, 0);
 }
 
+TEST_F(Render, WindowShowsExactlyTheFullCompose)
+{
+    startLargeView();
+    for (int y = 0; y < 1500; ++y)
+        for (int x = 0; x < 2000; ++x)
+            WorkImage[y][x].label = static_cast<int16_t>((x / 7 + y / 5) % 3);
+    setEntry(2, REGION_TWO, 6);
+    gRegionTable.currentLevel = 5;
+    gRegionTable.paintColourMode = 0;
+    // 500 rows at zoom 4: the render's row bands need not end on whole
+    // image rows.
+    viewDC().resize(700, 500);
+    ZoomLevel = 2;
+    renderView(viewDC(), Idle, VIEW_ZOOM_IN, gImageInfo, {0, 0, 700, 500});
+    ASSERT_EQ(gViewGeometry.zoomFactor, 4);
+    std::vector<uint32_t> shown(viewDC().pixels(), viewDC().pixels() + 700 * 500);
+    scribble(700, 500);
+    composeView(gRegionTable, gViewGeometry, 700, 500);
+    for (int r = 0; r < 500; ++r)
+        for (int c = 0; c < 700; ++c)
+            ASSERT_EQ(shown[r * 700 + c], DisplayBuffer[r][c]) << c << "," << r;
+}
+
 TEST_F(Render, ZoomDuringSamplingKeepsThePointerOnItsPixel)
 {
     startLargeView();
