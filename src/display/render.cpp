@@ -6,6 +6,7 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 #include "app/edit_mode.h"
@@ -133,6 +134,9 @@ int copyUnpaintedRun(const PixelCell* src, uint32_t* dst, int i, int n)
     // Bytes 4-5 and 10-11 of each load: the labels of its two cells.
     constexpr int LABEL_BITS = 0x0C30;
     for (; i + 5 <= n; i += 4) {
+        // Image rows lie 48 KiB apart, so the hardware prefetcher starts
+        // late on every row; asking ahead keeps the loads streaming.
+        _mm_prefetch(bytes + 6 * i + 1024, _MM_HINT_T0);
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 6 * i));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 6 * i + 12));
         if (checkLabels && (_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_max_epi16(a, b), zero)) & LABEL_BITS))
