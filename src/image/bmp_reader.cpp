@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -107,15 +107,50 @@ uint64_t cellWord(uint64_t bgr)
     return bgr | (sum / 3) << 24;
 }
 
-// Converts one stored row. Four cells make three 8-byte words, which are
+#if defined(__x86_64__)
+// Eight pixels (24 source bytes, read exactly) become eight cells (48 bytes,
+// three aligned 16-byte stores streamed past the cache).
+__attribute__((target("ssse3"))) void storeEightCells(const uint8_t* src, uint8_t* dst)
+{
+    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16));
+    __m128i halves[2] = {lo, _mm_alignr_epi8(hi, lo, 12)};
+    __m128i quads[2];
+    for (int h = 0; h < 2; ++h) {
+        __m128i spread = _mm_shuffle_epi8(halves[h], _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128));
+        __m128i pairs = _mm_maddubs_epi16(spread, _mm_set1_epi32(0x00010101));
+        __m128i sums = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010001));
+        // sum * 43691 >> 17 is sum / 3 for every sum up to 765.
+        __m128i brightness = _mm_srli_epi32(_mm_mulhi_epu16(sums, _mm_set1_epi32(0xAAAB)), 1);
+        quads[h] = _mm_or_si128(spread, _mm_slli_epi32(brightness, 24));
+    }
+    __m128i out0 = _mm_shuffle_epi8(quads[0], _mm_setr_epi8(0, 1, 2, 3, -128, -128, 4, 5, 6, 7, -128, -128, 8, 9, 10, 11));
+    __m128i out1 = _mm_or_si128(
+        _mm_shuffle_epi8(quads[0], _mm_setr_epi8(-128, -128, 12, 13, 14, 15, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128)),
+        _mm_shuffle_epi8(quads[1], _mm_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 0, 1, 2, 3, -128, -128, 4, 5)));
+    __m128i out2 = _mm_shuffle_epi8(quads[1], _mm_setr_epi8(6, 7, -128, -128, 8, 9, 10, 11, -128, -128, 12, 13, 14, 15, -128, -128));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst), out0);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 16), out1);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 32), out2);
+}
+
+const bool HAS_SSSE3 = __builtin_cpu_supports("ssse3");
+#endif
+
+// Converts one stored row. Cells are written in whole aligned words and
 // streamed past the cache where the platform can: an 8192 x 5120 image is
 // 240 MB of cells that the cache could not hold anyway, and writing around
-// it saves reading every line before it is overwritten. The 12 source bytes
-// are taken as two overlapping 8-byte words, never past the group's end.
+// it saves reading every line before it is overwritten. Four cells make
+// three 8-byte words; their 12 source bytes are taken as two overlapping
+// 8-byte words, never past the group's end.
 void storeRow(const uint8_t* src, uint8_t* dst, int columns)
 {
     int x = 0;
 #if defined(__x86_64__)
+    if (HAS_SSSE3 && reinterpret_cast<uintptr_t>(dst) % 16 == 0) {
+        for (; x + 8 <= columns; x += 8, src += 24, dst += 48)
+            storeEightCells(src, dst);
+    }
     if (reinterpret_cast<uintptr_t>(dst) % 8 == 0) {
         for (; x + 4 <= columns; x += 4, src += 12, dst += 24) {
             uint64_t lo, hi;

@@ -170,6 +170,8 @@ TEST_F(BmpReaderTest, LayoutsOtherProgramsWrite)
         {"unpadded rows", [](BmpFile& f) { f.stride = 9; }},
         {"image size field that lies", [](BmpFile& f) { f.imageSize = 0x7FFFFFF0u; }},
         {"odd width with padding", [](BmpFile& f) { f.width = 5; f.height = 3; }},
+        // Rows of 21 cells are stored eight, eight, four and one at a time.
+        {"width 21", [](BmpFile& f) { f.width = 21; f.height = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
