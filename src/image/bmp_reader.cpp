@@ -134,7 +134,11 @@ __attribute__((target("ssse3"))) void storeEightCells(const uint8_t* src, uint8_
     _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 32), out2);
 }
 
-const bool HAS_SSSE3 = __builtin_cpu_supports("ssse3");
+bool hasSsse3()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return has;
+}
 #endif
 
 // Converts one stored row. Cells are written in whole aligned words and
@@ -147,7 +151,7 @@ void storeRow(const uint8_t* src, uint8_t* dst, int columns)
 {
     int x = 0;
 #if defined(__x86_64__)
-    if (HAS_SSSE3 && reinterpret_cast<uintptr_t>(dst) % 16 == 0) {
+    if (hasSsse3() && reinterpret_cast<uintptr_t>(dst) % 16 == 0) {
         for (; x + 8 <= columns; x += 8, src += 24, dst += 48)
             storeEightCells(src, dst);
     }
