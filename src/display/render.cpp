@@ -119,10 +119,10 @@ uint32_t paintOfLabel(const ComposeContext& cx, int k)
 
 // Copies cells from i on while their labels show no paint (or, without
 // checkLabels, whatever they hold); returns the index of the first painted
-// cell, or n. Unpainted stretches are by far the most
-// common, so four cells are tested and copied at a time. Each group is read
-// as two 16-byte loads (cells i, i+1 and cells i+2, i+3), the second of which
-// reaches into cell i+4, so the last cell of the row is left to the tail loop.
+// cell, or n. Unpainted stretches are by far the most common, so four cells
+// are tested and copied at a time. Each group is read as two 16-byte loads
+// (cells i, i+1 and cells i+2, i+3), the second of which reaches into cell
+// i+4, so the last cell of the row is left to the tail loop.
 template <bool checkLabels>
 int copyUnpaintedRun(const PixelCell* src, uint32_t* dst, int i, int n)
 {
@@ -245,12 +245,12 @@ void fillGrey(uint32_t* row, int from, int to)
         std::fill(row + from, row + to, MARGIN_GREY);
 }
 
-// Clips the shown image span [start, start + count * scale) in client
-// coordinates to [lo, hi), keeping whole image pixels addressable.
-void clipSpan(int start, int count, int lo, int hi, int& from, int& to)
+// Clips the client span [start, start + length) covered by the image to
+// [lo, hi); an empty result has from == to.
+void clipSpan(int start, int length, int lo, int hi, int& from, int& to)
 {
     from = std::max(start, lo);
-    to = std::min(start + std::max(count, 0), hi);
+    to = std::min(start + std::max(length, 0), hi);
     if (to < from)
         to = from;
 }

@@ -155,6 +155,28 @@ TEST_F(Compose, DotPatternIsAnchoredToTheClientArea)
     }
 }
 
+TEST_F(Compose, DotPatternIsTestedPerDisplayPixelWhenMagnified)
+{
+    makeImage(4, 3, 1);
+    gRegionTable.currentLevel = 5;
+    gRegionTable.paintColourMode = 3;
+    ViewGeometry g = place(2, 9, 7, 1, 1);
+    // Three image columns from client column 2, three rows from client row 1.
+    ASSERT_EQ(g.imageLeft, 2);
+    ASSERT_EQ(g.imageTop, 1);
+    ASSERT_EQ(g.visibleColumns, 3);
+    ASSERT_EQ(g.visibleRows, 3);
+    composeView(gRegionTable, g, 9, 7);
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c < 9; ++c) {
+            uint32_t expected = MARGIN_GREY;
+            if (c >= 2 && c < 8 && r >= 1)
+                expected = (c % 2 == 0 && r % 2 == 0) ? BLUE : rgbAt((c - 2) / 2, (r - 1) / 2);
+            EXPECT_EQ(DisplayBuffer[r][c], expected) << c << "," << r;
+        }
+    }
+}
+
 struct LevelCase {
     const char* name;
     int label;
