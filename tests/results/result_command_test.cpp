@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/image_store.h"
+#include "measure/region_table.h"
+#include "outline/polygon.h"
+#include "app/subsystem_keys.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+const std::string QUESTION = "box yesno 作業結果をファイルへ出力します。";
+const std::string FAILED = "box ok 結果ファイルを書き込めませんでした。";
+
+std::string fileText(const std::string& path)
+{
+    std::vector<uint8_t> bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+size_t entriesIn(const std::string& dir)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+// 'S' called straight, with a 100 x 50 unpainted image named as asked.
+struct ResultCommand : ::testing::Test {
+    std::string dir = makeTempDir();
+    RecordingBackend backend;
+
+    void SetUp() override
+    {
+        installPlatform(&backend, nullptr);
+        resetWorkStateForFirstDraw();
+        resetOutlines();
+        gImageInfo.width = 100;
+        gImageInfo.height = 50;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x)
+                WorkImage[y][x] = PixelCell{1, 2, 3, 2, 0};
+    }
+    void TearDown() override
+    {
+        installPlatform(nullptr, nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    void name(const std::string& n) { copyName(gImageInfo.name, (dir + "/" + n).c_str()); }
+};
+
+TEST_F(ResultCommand, NoWritesNothing)
+{
+    name("pic.jpg");
+    writeResultsCommand();
+    EXPECT_EQ(backend.lines, std::vector<std::string>{QUESTION});
+    EXPECT_EQ(entriesIn(dir), 0u);
+}
+
+TEST_F(ResultCommand, YesWritesTheThreeFilesSilently)
+{
+    name("pic.jpg");
+    backend.answers = {IDYES};
+    writeResultsCommand();
+    EXPECT_EQ(backend.lines, std::vector<std::string>{QUESTION});
+    EXPECT_EQ(fileText(dir + "/pic_OutlineSum.txt"), "Sum(0) 0 / 5000 = 0\r\n");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/pic_PaintSum.txt"));
+    EXPECT_EQ(readFile(dir + "/pic_A.bmp"), bmp24(100, 50, [](int, int) { return 0x030201u; }));
+    EXPECT_EQ(entriesIn(dir), 3u);
+}
+
+TEST_F(ResultCommand, ANameWithoutADotIsReportedOnce)
+{
+    name("wall");
+    backend.answers = {IDYES};
+    writeResultsCommand();
+    EXPECT_EQ(backend.lines,
+              (std::vector<std::string>{QUESTION, FAILED + "\n" + dir + "/wall（画像名に「.」がありません）"}));
+    EXPECT_EQ(entriesIn(dir), 0u);
+}
+
+TEST_F(ResultCommand, AFolderThatCannotTakeFilesIsReportedPerFile)
+{
+    name("gone/wall.north.jpg");
+    backend.answers = {IDYES};
+    writeResultsCommand();
+    std::string base = dir + "/gone/wall";
+    EXPECT_EQ(backend.lines, (std::vector<std::string>{
+                                 QUESTION, FAILED + "\n" + base + "_OutlineSum.txt（ファイルを作成できません）\n" + base +
+                                               "_PaintSum.txt（ファイルを作成できません）\n" + base +
+                                               "_A.bmp（ファイルを作成できません）"}));
+}
+
+// With files limited to 2000 bytes the two summaries fit and the 15,054-byte
+// bitmap fails part way: only the bitmap is reported, and none of it is left.
+TEST_F(ResultCommand, AFailingWriteIsReportedAfterAllThreeWriters)
+{
+    name("pic.jpg");
+    backend.answers = {IDYES};
+    auto limitedRun = [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeResultsCommand();
+        bool ok = backend.lines == std::vector<std::string>{QUESTION, FAILED + "\n" + dir +
+                                                                          "/pic_A.bmp（書き込みに失敗しました）"};
+        ok = ok && std::filesystem::exists(dir + "/pic_OutlineSum.txt") &&
+             std::filesystem::exists(dir + "/pic_PaintSum.txt") && entriesIn(dir) == 2;
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(limitedRun(), ::testing::ExitedWithCode(0), "");
+}
+
+// The real program: a bitmap opened by script, 'S' answered yes.
+TEST(ResultScript, SAnsweredYesWritesTheThreeFilesBesideTheImage)
+{
+    std::string dir = makeTempDir();
+    std::filesystem::create_directories(dir + "/site.a");
+    auto colour = [](int x, int y) { return uint32_t(x * 20) << 16 | uint32_t(y * 30) << 8 | 7u; };
+    writeFile(dir + "/site.a/wall.north.bmp", bmp24(5, 3, colour));
+    RunResult r = runScript(dir, "open site.a/wall.north.bmp\nanswer yes\nkey S\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string boxLine = "box yesno 作業結果をファイルへ出力します。 -> yes\n";
+    ASSERT_GE(r.out.size(), boxLine.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - boxLine.size()), boxLine) << r.out;
+    std::string base = dir + "/site.a/wall";
+    EXPECT_EQ(fileText(base + "_OutlineSum.txt"), "Sum(0) 0 / 15 = 0\r\n");
+    std::string paintSummary = fileText(base + "_PaintSum.txt");
+    std::string lastRow = "    0   -   -   -         15    100.0       -         -\r\n";
+    ASSERT_GE(paintSummary.size(), lastRow.size());
+    EXPECT_EQ(paintSummary.substr(paintSummary.size() - lastRow.size()), lastRow);
+    EXPECT_EQ(paintSummary.substr(0, 8), "\x8c\xb4\x89\xe6\x96\xca\x90\xcf");
+    EXPECT_EQ(readFile(base + "_A.bmp"), bmp24(5, 3, colour));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
