@@ -1,1 +1,137 @@
-// Filled in by its subsystem's work.
+#include "display/markers.h"
+
+#include <algorithm>
+
+#include "display/render.h"
+#include "image/image_store.h"
+
+Rect overlayRect(const ViewGeometry& g, Rect window)
+{
+    Point a = imageToClient(g, window.left, window.top);
+    Point b = imageToClient(g, window.right, window.bottom);
+    return {a.x, a.y, b.x, b.y};
+}
+
+int dashLength(int w, int h)
+{
+    return std::min(std::max(w, h) / 10 + 1, 8);
+}
+
+void drawDashedFrame(int w, int h, int pair)
+{
+    w = std::min(w, PATCH_SIZE);
+    h = std::min(h, PATCH_SIZE);
+    if (w < 1 || h < 1)
+        return;
+    if (pair < 0 || pair >= PAIR_COUNT)
+        pair = PAIR_SAMPLING_FREE;
+    const uint32_t* colours = FRAME_COLOURS[pair];
+    int dash = dashLength(w, h);
+    uint32_t* top = PatchBuffer[0];
+    uint32_t* bottom = PatchBuffer[h - 1];
+    for (int i = 0; i < w; ++i)
+        top[i] = bottom[i] = colours[(i / dash) & 1];
+    for (int j = 1; j < h - 1; ++j)
+        PatchBuffer[j][0] = PatchBuffer[j][w - 1] = colours[(j / dash) & 1];
+}
+
+void restoreFromDisplay(ViewSurface& dc, Rect r)
+{
+    if (!rectShown(r))
+        return;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    saveBlock(r.left, r.top, w, h);
+    packPatch(h, w);
+    blitToView(dc, r.left, r.top, w, h);
+}
+
+void drawSamplingMarker(ViewSurface& dc, Rect r, uint32_t colour, int pair)
+{
+    if (!rectShown(r))
+        return;
+    int w = std::min(r.right - r.left, PATCH_SIZE);
+    int h = std::min(r.bottom - r.top, PATCH_SIZE);
+    for (int j = 0; j < h; ++j)
+        std::fill(PatchBuffer[j], PatchBuffer[j] + w, colour);
+    drawDashedFrame(w, h, pair);
+    packPatch(h, w);
+    blitToView(dc, r.left, r.top, w, h);
+}
+
+void eraseSamplingMarker(ViewSurface& dc, Rect previous, Rect next)
+{
+    if (!rectShown(previous))
+        return;
+    Rect cover{std::max(previous.left, next.left), std::max(previous.top, next.top),
+               std::min(previous.right, next.right), std::min(previous.bottom, next.bottom)};
+    if (!rectShown(cover)) {
+        restoreFromDisplay(dc, previous);
+        return;
+    }
+    // The bands above and below the covered part span the whole previous
+    // width; the bands beside it only its rows.
+    restoreFromDisplay(dc, {previous.left, previous.top, previous.right, cover.top});
+    restoreFromDisplay(dc, {previous.left, cover.bottom, previous.right, previous.bottom});
+    restoreFromDisplay(dc, {previous.left, cover.top, cover.left, cover.bottom});
+    restoreFromDisplay(dc, {cover.right, cover.top, previous.right, cover.bottom});
+}
+
+void eraseBrushFrame(ViewSurface& dc, Rect previous)
+{
+    if (!rectShown(previous))
+        return;
+    Rect p = previous;
+    restoreFromDisplay(dc, {p.left, p.top, p.right, p.top + 1});
+    if (p.bottom - p.top > 1)
+        restoreFromDisplay(dc, {p.left, p.bottom - 1, p.right, p.bottom});
+    if (p.bottom - p.top > 2) {
+        restoreFromDisplay(dc, {p.left, p.top + 1, p.left + 1, p.bottom - 1});
+        if (p.right - p.left > 1)
+            restoreFromDisplay(dc, {p.right - 1, p.top + 1, p.right, p.bottom - 1});
+    }
+}
+
+void drawBrushFrame(ViewSurface& dc, Rect r, int pair)
+{
+    if (!rectShown(r))
+        return;
+    int w = std::min(r.right - r.left, PATCH_SIZE);
+    int h = std::min(r.bottom - r.top, PATCH_SIZE);
+    saveBlock(r.left, r.top, w, h);
+    drawDashedFrame(w, h, pair);
+    packPatch(h, w);
+    blitToView(dc, r.left, r.top, w, h);
+}
+
+Rect markerRectOf(const RegionTable& t)
+{
+    return {t.markerRect[0], t.markerRect[1], t.markerRect[2], t.markerRect[3]};
+}
+
+void setMarkerRect(RegionTable& t, Rect r)
+{
+    t.markerRect[0] = r.left;
+    t.markerRect[1] = r.top;
+    t.markerRect[2] = r.right;
+    t.markerRect[3] = r.bottom;
+}
+
+void showSamplingMarker(ViewSurface& dc, Rect r, bool previousOnScreen)
+{
+    RegionTable& t = gRegionTable;
+    if (previousOnScreen)
+        eraseSamplingMarker(dc, markerRectOf(t), r);
+    setMarkerRect(t, r);
+    int pair = t.colourLocked == 1 ? PAIR_SAMPLING_LOCKED : PAIR_SAMPLING_FREE;
+    drawSamplingMarker(dc, r, entryPixel(t.entries[t.currentRegion]), pair);
+}
+
+void showBrushFrame(ViewSurface& dc, Rect r, int pair)
+{
+    RegionTable& t = gRegionTable;
+    if (t.brushFrameShown == 1)
+        eraseBrushFrame(dc, markerRectOf(t));
+    setMarkerRect(t, r);
+    drawBrushFrame(dc, r, pair);
+    t.brushFrameShown = 1;
+}

@@ -37,6 +37,9 @@ struct RegionTable {
     int paintColourMode;
     int brushFrameShown;
     int savedLevel;
+    // 1 once region MAX_REGION_NUMBER has been finished as new work: no
+    // further region can be started until the numbers begin at 1 again.
+    int numbersExhausted;
 };
 
 extern RegionTable gRegionTable;
@@ -50,8 +53,31 @@ inline uint32_t entryPixel(const RegionEntry& e)
     return (uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue;
 }
 
+// Returns the percentage shown for a level: d * 100 / n rounded half up, 100
+// for a level with no valid period.
+int levelPercent(int level);
+
+// Returns -1 when k lies outside 1..currentRegion, 1 when entry k has the
+// colour of the current region's entry, 0 otherwise.
+int compareWithCurrent(int k);
+
+// Moves the brush size step by delta (-1 or +1) within 1..12 and sets the
+// half-size to match.
+void stepBrushSize(int delta);
+
+// Returns whether all paint is hidden (currentLevel outside the levels).
+bool paintHidden();
+
+// Returns one past the highest finished region number: the regions the
+// result files report are 1 up to it.
+int finishedRegionEnd();
+
 // Resets of the work state at the first draw.
 void resetWorkStateForFirstDraw();
 
 // Resets of the work state when an image is opened.
 void resetWorkStateForOpenedImage();
+
+// Resets of the work state once every label has been cleared: all paint
+// erased, or a crop or join accepted (EditMode and polygons are the caller's).
+void resetWorkStateForClearedLabels();
