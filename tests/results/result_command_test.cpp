@@ -140,4 +140,50 @@ TEST(ResultScript, SAnsweredYesWritesTheThreeFilesBesideTheImage)
     std::filesystem::remove_all(dir);
 }
 
+// The road from start to 'S' in the real program: a 101 x 61 bitmap of one
+// colour (red 90, green 60, blue 30) is placed at client (349, 269); a
+// rectangle of image pixels (5, 5) to (45, 25) is outlined, then one 43 x 43
+// stamp of region 1 is painted around image pixel (51, 31) and finished, red
+// marking is chosen and 'S' answered yes.
+TEST(ResultScript, ARunFromStartToSGivesTheExpectedFiles)
+{
+    std::string dir = makeTempDir();
+    writeFile(dir + "/pic.bmp", bmp24(101, 61, [](int, int) { return 0x5A3C1Eu; }));
+    std::string script =
+        "open pic.bmp\n"
+        "left 354 274\nleft 394 274\nleft 394 294\nright 354 294\n"
+        "move 400 300\nkey Q\nkey W\nkey Q\nanswer yes\nkey Q\nkey Q\n"
+        "key R\nanswer yes\nkey S\n";
+    RunResult r = runScript(dir, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string boxLine = "box yesno 作業結果をファイルへ出力します。 -> yes\n";
+    ASSERT_GE(r.out.size(), boxLine.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - boxLine.size()), boxLine) << r.out;
+
+    EXPECT_EQ(fileText(dir + "/pic_OutlineSum.txt"), "Sum(1) 800 / 6161 = 0.129849\r\n"
+                                                     "       1 ,        4 ,        800.0 ,        120.0\r\n"
+                                                     "1 , 4 , 800 , 120\r\n"
+                                                     "       0 ,     5.0 ,     5.0\r\n"
+                                                     "       1 ,    45.0 ,     5.0\r\n"
+                                                     "       2 ,    45.0 ,    25.0\r\n"
+                                                     "       3 ,     5.0 ,    25.0\r\n");
+    // 1849 of 6161 pixels painted: 30.01 %; 4312 unpainted: 69.99 %.
+    std::string paintSummary =
+        std::string("\x8c\xb4\x89\xe6\x96\xca\x90\xcf \x81\x81 6161\x81\x69 101 * 61 \x81\x6a\r\n") +
+        "\x93\x68\x91\x95\x96\xca\x90\xcf \x81\x81 1849\r\n" +
+        "\x93\x68\x91\x95\x94\xe4\x97\xa6 \x81\x81 30.0 \x81\x93\x81\x40\x81\x40"
+        "\x93\x68\x91\x95\x96\xa7\x93\x78\x82\xf0\x8d\x6c\x97\xb6\x82\xb5\x82\xbd\x8f\xea\x8d\x87"
+        " \x81\x81 30.0 \x81\x93\r\n\r\n" +
+        "    \x87\x82\x81\x40R   G   B\x81\x40\x81\x40\x81\x40 \x96\xca\x90\xcf   \x90\xe8\x97\x4c\x97\xa6(%)   "
+        "\x96\xa7\x93\x78\x81\x40 \x90\xe8\x97\x4c\x97\xa6-2(%)\r\n" +
+        "    0   -   -   -       4312     70.0       -         -\r\n" +
+        "    1  90  60  30       1849     30.0      1.00     30.0\r\n";
+    EXPECT_EQ(fileText(dir + "/pic_PaintSum.txt"), paintSummary);
+    EXPECT_EQ(readFile(dir + "/pic_A.bmp"), bmp24(101, 61, [](int x, int y) {
+                  bool stamped = x >= 30 && x <= 72 && y >= 10 && y <= 52;
+                  return stamped ? 0xFF0000u : 0x5A3C1Eu;
+              }));
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
