@@ -51,6 +51,18 @@ bool isMarginColumn(int x, int height)
     return isMarginLine(height - 1, [x](int y) { return isFlatPair(WorkImage[y][x], WorkImage[y + 1][x]); });
 }
 
+// A source cell never precedes its destination in row-major order, so the
+// move can run forward in place.
+void moveToCorner(int left, int top, int width, int height)
+{
+    for (int r = 0; r < height; ++r) {
+        PixelCell* dst = WorkImage[r];
+        const PixelCell* src = WorkImage[top + r] + left;
+        for (int c = 0; c < width; ++c)
+            setColourQuad(dst[c], colourQuadOf(src[c]));
+    }
+}
+
 } // namespace
 
 int cropToFrame()
@@ -78,12 +90,9 @@ int cropToFrame()
         --right;
 
     const int newW = right - left + 1, newH = bottom - top + 1;
-    for (int r = 0; r < newH; ++r) {
-        PixelCell* dst = WorkImage[r];
-        const PixelCell* src = WorkImage[top + r] + left;
-        for (int c = 0; c < newW; ++c)
-            setColourQuad(dst[c], colourQuadOf(src[c]));
-    }
+    // With nothing cut at the top and left every cell would move onto itself.
+    if (left > 0 || top > 0)
+        moveToCorner(left, top, newW, newH);
     gImageInfo.width = newW;
     gImageInfo.height = newH;
     return CROP_DONE;
