@@ -84,52 +84,60 @@ std::vector<uint32_t> photograph()
     return px;
 }
 
+// The generated files live in a temporary folder for the run.
 struct Inputs {
     std::string dir;
     std::string bmp;
     std::string jpg;
     std::vector<uint8_t> jpeg;
+    ~Inputs()
+    {
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+    }
 };
 
 QuietBackend theBackend;
 NoView theView;
 
+void prepare(Inputs& i)
+{
+    char pattern[] = "/tmp/ochrelab-bench-XXXXXX";
+    if (!mkdtemp(pattern))
+        std::abort();
+    i.dir = std::string(pattern) + "/";
+    i.bmp = i.dir + "picture.bmp";
+    i.jpg = i.dir + "picture.jpg";
+    std::vector<uint32_t> px = photograph();
+    if (writeBmp24File(i.bmp.c_str(), px.data(), W, H, W) != 1)
+        std::abort();
+    std::vector<uint8_t> rgb(px.size() * 3);
+    for (size_t k = 0; k < px.size(); ++k) {
+        rgb[3 * k] = static_cast<uint8_t>(px[k] >> 16);
+        rgb[3 * k + 1] = static_cast<uint8_t>(px[k] >> 8);
+        rgb[3 * k + 2] = static_cast<uint8_t>(px[k]);
+    }
+    tjhandle tj = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(tj, rgb.data(), W, W * 3, H, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0) != 0)
+        std::abort();
+    i.jpeg.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(tj);
+    std::FILE* f = std::fopen(i.jpg.c_str(), "wb");
+    if (!f || std::fwrite(i.jpeg.data(), 1, i.jpeg.size(), f) != i.jpeg.size() || std::fclose(f) != 0)
+        std::abort();
+    installPlatform(&theBackend, &theView);
+    copyName(gImageInfo.dir, i.dir.c_str());
+    copyName(gImageInfo.name, i.jpg.c_str());
+}
+
 const Inputs& inputs()
 {
-    static Inputs in = [] {
-        Inputs i;
-        char pattern[] = "/tmp/ochrelab-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        i.dir = std::string(pattern) + "/";
-        i.bmp = i.dir + "picture.bmp";
-        i.jpg = i.dir + "picture.jpg";
-        std::vector<uint32_t> px = photograph();
-        if (writeBmp24File(i.bmp.c_str(), px.data(), W, H, W) != 1)
-            std::abort();
-        std::vector<uint8_t> rgb(px.size() * 3);
-        for (size_t k = 0; k < px.size(); ++k) {
-            rgb[3 * k] = static_cast<uint8_t>(px[k] >> 16);
-            rgb[3 * k + 1] = static_cast<uint8_t>(px[k] >> 8);
-            rgb[3 * k + 2] = static_cast<uint8_t>(px[k]);
-        }
-        tjhandle tj = tjInitCompress();
-        unsigned char* jpeg = nullptr;
-        unsigned long size = 0;
-        if (tjCompress2(tj, rgb.data(), W, W * 3, H, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0) != 0)
-            std::abort();
-        i.jpeg.assign(jpeg, jpeg + size);
-        tjFree(jpeg);
-        tjDestroy(tj);
-        std::FILE* f = std::fopen(i.jpg.c_str(), "wb");
-        if (!f || std::fwrite(i.jpeg.data(), 1, i.jpeg.size(), f) != i.jpeg.size() || std::fclose(f) != 0)
-            std::abort();
-        installPlatform(&theBackend, &theView);
-        copyName(gImageInfo.dir, i.dir.c_str());
-        copyName(gImageInfo.name, i.jpg.c_str());
-        std::atexit([] { std::filesystem::remove_all(inputs().dir); });
-        return i;
-    }();
+    static Inputs in;
+    if (in.dir.empty())
+        prepare(in);
     return in;
 }
 

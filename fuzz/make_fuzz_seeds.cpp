@@ -60,7 +60,8 @@ Bytes bitmap(const BmpFields& f, int bodyWidth, int bodyHeight, int bodyBits)
     put32(b, 2835);
     put32(b, f.colours);
     put32(b, 0);
-    while (b.size() < f.offset)
+    // An offset past any sensible header is left to point beyond the file.
+    while (b.size() < f.offset && f.offset < 4096)
         b.push_back(static_cast<uint8_t>(b.size()));
     for (uint32_t i = 0; i < data; ++i)
         b.push_back(static_cast<uint8_t>(i * 37 + 11));
@@ -116,10 +117,9 @@ int main(int argc, char** argv)
     huge.height = 0x7FFFFFFF;
     wide.width = 9000;
     wide.height = 2;
-    BmpFields lyingSize = plain, lyingImage = plain, farOffset = plain, longHeader = plain, rle = plain;
+    BmpFields lyingSize = plain, lyingImage = plain, longHeader = plain, rle = plain;
     lyingSize.fileSizeDelta = 100000;
     lyingImage.imageSize = 0xFFFFFFF0;
-    farOffset.offset = 54;
     longHeader.headerSize = 124;
     longHeader.offset = 138;
     rle.compression = 1;
