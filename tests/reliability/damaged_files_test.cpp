@@ -32,7 +32,9 @@ const Outcome OUTCOMES[] = {
     {"bmp/huge.bmp", false, 0, 0},
     {"bmp/wide.bmp", false, 0, 0},
     {"bmp/lying-file-size.bmp", false, 0, 0},
-    {"bmp/lying-image-size.bmp", false, 0, 0},
+    // The image size field is never used to read: the data the file holds
+    // fits the picture, so the file is read.
+    {"bmp/lying-image-size.bmp", true, 5, 3},
     {"bmp/offset-beyond-file.bmp", false, 0, 0},
     {"bmp/rle8.bmp", false, 0, 0},
     {"bmp/pal8.bmp", false, 0, 0},
