@@ -379,6 +379,8 @@ TEST_F(OutlineTest, ClearingAsksAndDiscardsOnlyOnYes)
     EXPECT_EQ(polygonCount, 1);
     EXPECT_EQ(PendingViewKey, VIEW_ZOOM_IN);
 
+    // The redraw that the first answer asked for is not looked at here.
+    installPlatform(&backend, &view);
     backend.answers.push_back(IDYES);
     clearPolygonsCommand();
     EXPECT_EQ(lastLine(), READY_LINE);
