@@ -1,6 +1,7 @@
 #include "display/markers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/render.h"
 #include "image/image_store.h"
@@ -17,22 +18,50 @@ int dashLength(int w, int h)
     return std::min(std::max(w, h) / 10 + 1, 8);
 }
 
+namespace {
+
+// Writes the dashed frame into a w x h block whose rows lie stride pixels
+// apart.
+void writeFrame(uint32_t* block, size_t stride, int w, int h, int pair)
+{
+    if (pair < 0 || pair >= PAIR_COUNT)
+        pair = PAIR_SAMPLING_FREE;
+    const uint32_t* colours = FRAME_COLOURS[pair];
+    int dash = dashLength(w, h);
+    uint32_t* top = block;
+    uint32_t* bottom = block + (h - 1) * stride;
+    for (int i = 0; i < w; ++i)
+        top[i] = bottom[i] = colours[(i / dash) & 1];
+    for (int j = 1; j < h - 1; ++j) {
+        uint32_t* row = block + j * stride;
+        row[0] = row[w - 1] = colours[(j / dash) & 1];
+    }
+}
+
+// Packs a block of DisplayBuffer straight into BlitBuffer with row length w:
+// what saveBlock followed by packPatch gives, in one pass.
+void packDisplayBlock(int x, int y, int w, int h)
+{
+    for (int r = 0; r < h; ++r) {
+        uint32_t* dst = BlitBuffer + static_cast<size_t>(r) * w;
+        int row = y + r;
+        if (row < 0 || row >= MAX_VIEW_HEIGHT)
+            continue;
+        int c0 = std::max(0, -x), c1 = std::min(w, MAX_VIEW_WIDTH - x);
+        if (c0 < c1)
+            std::memcpy(dst + c0, &DisplayBuffer[row][x + c0], sizeof(uint32_t) * (c1 - c0));
+    }
+}
+
+} // namespace
+
 void drawDashedFrame(int w, int h, int pair)
 {
     w = std::min(w, PATCH_SIZE);
     h = std::min(h, PATCH_SIZE);
     if (w < 1 || h < 1)
         return;
-    if (pair < 0 || pair >= PAIR_COUNT)
-        pair = PAIR_SAMPLING_FREE;
-    const uint32_t* colours = FRAME_COLOURS[pair];
-    int dash = dashLength(w, h);
-    uint32_t* top = PatchBuffer[0];
-    uint32_t* bottom = PatchBuffer[h - 1];
-    for (int i = 0; i < w; ++i)
-        top[i] = bottom[i] = colours[(i / dash) & 1];
-    for (int j = 1; j < h - 1; ++j)
-        PatchBuffer[j][0] = PatchBuffer[j][w - 1] = colours[(j / dash) & 1];
+    writeFrame(PatchBuffer[0], PATCH_SIZE, w, h, pair);
 }
 
 void restoreFromDisplay(ViewSurface& dc, Rect r)
@@ -97,9 +126,9 @@ void drawBrushFrame(ViewSurface& dc, Rect r, int pair)
         return;
     int w = std::min(r.right - r.left, PATCH_SIZE);
     int h = std::min(r.bottom - r.top, PATCH_SIZE);
-    saveBlock(r.left, r.top, w, h);
-    drawDashedFrame(w, h, pair);
-    packPatch(h, w);
+    // The patch goes to the window once, already framed.
+    packDisplayBlock(r.left, r.top, w, h);
+    writeFrame(BlitBuffer, w, w, h, pair);
     blitToView(dc, r.left, r.top, w, h);
 }
 

@@ -26,17 +26,14 @@ void locateCursor(int clientX, int clientY)
     g.cursorImageY = p.y;
 }
 
-int sampleAt(ViewSurface& dc, bool markerOnScreen)
+uint32_t windowAverage(Rect window)
 {
-    const ViewGeometry& g = gViewGeometry;
-    RegionTable& t = gRegionTable;
-    Rect w = brushWindow(g, g.cursorImageX, g.cursorImageY, g.brushHalfSize);
-    if (!rectShown(w))
-        return -1;
+    const RegionTable& t = gRegionTable;
+    // At most 371 x 371 x 255 per sum, well inside an int.
     int blue = 0, green = 0, red = 0;
-    for (int y = w.top; y < w.bottom; ++y) {
-        const PixelCell* cell = &WorkImage[y][w.left];
-        for (int n = w.right - w.left; n > 0; --n, ++cell) {
+    for (int y = window.top; y < window.bottom; ++y) {
+        const PixelCell* cell = &WorkImage[y][window.left];
+        for (int n = window.right - window.left; n > 0; --n, ++cell) {
             if (cell->label > 0) {
                 const RegionEntry& e = t.entries[cell->label];
                 blue += e.blue;
@@ -49,12 +46,23 @@ int sampleAt(ViewSurface& dc, bool markerOnScreen)
             }
         }
     }
+    int count = (window.right - window.left) * (window.bottom - window.top);
+    return uint32_t(red / count) << 16 | uint32_t(green / count) << 8 | uint32_t(blue / count);
+}
+
+int sampleAt(ViewSurface& dc, bool markerOnScreen)
+{
+    const ViewGeometry& g = gViewGeometry;
+    RegionTable& t = gRegionTable;
+    Rect w = brushWindow(g, g.cursorImageX, g.cursorImageY, g.brushHalfSize);
+    if (!rectShown(w))
+        return -1;
     if (t.colourLocked == 0) {
-        int count = (w.right - w.left) * (w.bottom - w.top);
+        uint32_t average = windowAverage(w);
         RegionEntry& e = t.entries[t.currentRegion];
-        e.blue = static_cast<uint8_t>(blue / count);
-        e.green = static_cast<uint8_t>(green / count);
-        e.red = static_cast<uint8_t>(red / count);
+        e.blue = static_cast<uint8_t>(average);
+        e.green = static_cast<uint8_t>(average >> 8);
+        e.red = static_cast<uint8_t>(average >> 16);
     }
     showSamplingMarker(dc, overlayRect(g, w), markerOnScreen);
     return 0;

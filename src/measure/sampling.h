@@ -19,6 +19,10 @@ Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h);
 // Sets the cursor's image position from a client point.
 void locateCursor(int clientX, int clientY);
 
+// Returns the average colour of a non-empty window of the image as a display
+// pixel 0x00RRGGBB, painted pixels counted in their region's colour.
+uint32_t windowAverage(Rect window);
+
 // Averages the sampling window at the cursor into the current region's colour
 // (unless locked) and moves the marker there; the previous marker is restored
 // first when markerOnScreen. Returns -1 when the window is empty.
