@@ -49,6 +49,18 @@ TEST(Brighten, ResultCarriesOldAndNewMinimum)
     }
 }
 
+TEST(Brighten, MinimumIsTakenOverColourChannelsOnly)
+{
+    // Wide enough for whole runs of cells; brightness bytes and labels (zero
+    // bytes) lie below every channel value and must not count.
+    loadImage(19, 2, [](int x, int y) { return x == 9 && y == 1 ? 0xC8C896u : grey(200); });
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 19; ++x)
+            WorkImage[y][x].brightness = 3;
+    EXPECT_EQ(raiseMinimumBrightness(), 150 * 256 + 160);
+    EXPECT_EQ(WorkImage[1][9].brightness, 3);
+}
+
 TEST(Brighten, DarkestValueCanLieAboveTheReportedMinimum)
 {
     // Span 69, factor 63 / 69: (255 - 186) x f falls just short of 63.
