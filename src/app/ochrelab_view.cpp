@@ -86,14 +86,32 @@ void COchrelabView::onMButtonDblClk(int x, int y)
     handleMiddleDoubleClick(x, y);
 }
 
+namespace {
+
+// The image shown so far becomes the old image once the new file has been
+// accepted; its record already carries the new name.
+void keepShownImageAsOld()
+{
+    saveImageCopy(OldImagePlane, OldImageInfo);
+}
+
+} // namespace
+
 void fileOpen()
 {
     std::string path;
     if (!getOpenFileName(OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN, path))
         return;
+    // A refused file changes nothing at all: the image, its name, the old
+    // image and the work stay, so the title and the region numbers keep
+    // describing what is on the screen.
+    char shownName[PATH_CAPACITY];
+    copyName(shownName, gImageInfo.name);
     copyName(gImageInfo.name, path.c_str());
-    saveImageCopy(OldImagePlane, OldImageInfo);
-    intakeImage(path.c_str(), nullptr);
+    if (intakeImage(path.c_str(), nullptr, keepShownImageAsOld) != 1) {
+        copyName(gImageInfo.name, shownName);
+        return;
+    }
 
     resetOutlines();
     EditMode = Idle;

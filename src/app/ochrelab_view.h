@@ -23,8 +23,9 @@ public:
 constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";
 constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
 
-// File Open: asks for an image, keeps the one shown so far as the old image,
-// reads the new one and resets the work.
+// File Open: asks for an image; once the file is accepted, keeps the one
+// shown so far as the old image, reads the new one and resets the work. A
+// cancelled or refused open changes nothing.
 void fileOpen();
 
 constexpr const char* README_NAME = "ReadMe_Ochrelab.txt";

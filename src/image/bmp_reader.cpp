@@ -218,7 +218,7 @@ void acceptSize(int width, int height)
 
 // The decoded rows go straight into WorkImage: they are the bytes work.bmp
 // holds, so reading that file back would give the same cells.
-int intakeJpeg(const char* path, const char* failureText)
+int intakeJpeg(const char* path, const char* failureText, IntakeHook beforeStore)
 {
     char workPath[PATH_CAPACITY];
     copyName(workPath, path);
@@ -230,6 +230,8 @@ int intakeJpeg(const char* path, const char* failureText)
     int width = picture.width;
     int height = picture.height;
     clipToStore(width, height);
+    if (beforeStore)
+        beforeStore();
     storeRows(picture.pixels.data(), bmpRowBytes(picture.width), height, width);
     acceptSize(width, height);
     return 1;
@@ -256,7 +258,7 @@ int readBmpHeader(const char* path, ImageInfo& info)
     return static_cast<int>(clampToInt(static_cast<int64_t>(get32(h + 2)) - get32(h + 10)));
 }
 
-int readBmpPixels(const char* path, ImageInfo info)
+int readBmpPixels(const char* path, ImageInfo info, IntakeHook beforeStore)
 {
     std::FILE* f = std::fopen(path, "rb");
     if (!f)
@@ -272,6 +274,8 @@ int readBmpPixels(const char* path, ImageInfo info)
     int columns = std::min({layout.width, info.width, MAX_IMAGE_WIDTH});
     if (rows < 1 || columns < 1) {
         std::fclose(f);
+        if (beforeStore)
+            beforeStore();
         return 1;
     }
     // Only the bytes up to the last pixel used are read: the rows of a
@@ -284,16 +288,19 @@ int readBmpPixels(const char* path, ImageInfo info)
         ? 1
         : BMP_SHORT_READ;
     std::fclose(f);
-    if (rc == 1)
+    if (rc == 1) {
+        if (beforeStore)
+            beforeStore();
         storeRows(block.data(), layout.rowLength, rows, columns);
+    }
     return rc;
 }
 
-int intakeImage(const char* path, const char* failureText)
+int intakeImage(const char* path, const char* failureText, IntakeHook beforeStore)
 {
     int kind = imageKindOf(path);
     if (kind == IMAGE_KIND_JPG || kind == IMAGE_KIND_JPEG)
-        return intakeJpeg(path, failureText);
+        return intakeJpeg(path, failureText, beforeStore);
     const char* shownName = failureText ? failureText : path;
     ImageInfo info = gImageInfo;
     BmpLayout layout;
@@ -303,7 +310,7 @@ int intakeImage(const char* path, const char* failureText)
         return 0;
     }
     clipToStore(info.width, info.height);
-    if (readBmpPixels(path, info) != 1) {
+    if (readBmpPixels(path, info, beforeStore) != 1) {
         showFailure(shownName);
         return 0;
     }

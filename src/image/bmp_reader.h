@@ -18,14 +18,20 @@ constexpr int BMP_SHORT_READ = -4;
 // size - pixel offset, both held to the int range.
 int readBmpHeader(const char* path, ImageInfo& info);
 
+// Called once a file has been read in full and accepted, just before its
+// pixels overwrite WorkImage.
+using IntakeHook = void (*)();
+
 // Pixel pass: copies the pixels, read from the header's pixel offset, into
-// WorkImage, never more than info's width and height. Returns 1 when the
-// pixels were read, else one of the refusals above with WorkImage unchanged.
-int readBmpPixels(const char* path, ImageInfo info);
+// WorkImage, never more than info's width and height, calling beforeStore
+// (when not null) first. Returns 1 when the pixels were read, else one of the
+// refusals above with WorkImage unchanged and beforeStore not called.
+int readBmpPixels(const char* path, ImageInfo info, IntakeHook beforeStore = nullptr);
 
 // The shared load sequence: JPEG conversion, header pass, acceptance, clipping
 // with its notice, pixel pass. failureText is shown in the failure message
 // instead of the path when it is not null. Returns 1 when an image was read,
 // 0 when it was refused (the failure message has been shown and gImageInfo
-// and WorkImage are unchanged).
-int intakeImage(const char* path, const char* failureText);
+// and WorkImage are unchanged). beforeStore, when not null, is called once
+// the file has been accepted, before WorkImage and gImageInfo change.
+int intakeImage(const char* path, const char* failureText, IntakeHook beforeStore = nullptr);

@@ -1,0 +1,200 @@
+// File Open through the view's command, with a recording backend: what the
+// old-image plane keeps, and that a refused or cancelled open changes nothing.
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/commands.h"
+#include "app/edit_mode.h"
+#include "app/ochrelab_view.h"
+#include "display/view_geometry.h"
+#include "image/image_store.h"
+#include "measure/region_table.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr uint32_t FIRST_COLOUR = 0x102030;
+constexpr uint32_t SECOND_COLOUR = 0x405060;
+constexpr int UNTOUCHED_KEY = 0x5A;
+
+// The colour quad a cell of that 0x00RRGGBB colour holds: blue, green, red
+// and their average from the low byte up.
+uint32_t quadOf(uint32_t rgb)
+{
+    uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return b | g << 8 | r << 16 | ((r + g + b) / 3) << 24;
+}
+
+struct FileOpen : ::testing::Test {
+    std::string dir = makeTempDir();
+    std::filesystem::path startDir = std::filesystem::current_path();
+    RecordingBackend backend;
+    COchrelabView view;
+
+    void SetUp() override
+    {
+        // No Sample.jpg here, and work.bmp goes into this directory too.
+        std::filesystem::current_path(dir);
+        backend.program = dir + "/ochrelab";
+        installPlatform(&backend, &view);
+        deliverResize(80, 60);
+        backend.lines.clear();
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(startDir);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string bitmap(const std::string& name, int width, int height, uint32_t colour)
+    {
+        std::string path = dir + "/" + name;
+        writeFile(path, bmp24(width, height, [colour](int, int) { return colour; }));
+        return path;
+    }
+
+    void open(const std::string& path)
+    {
+        backend.nextOpenPath = path;
+        deliverCommand(ID_FILE_OPEN);
+    }
+};
+
+TEST_F(FileOpen, TwoOpensLeaveTheFirstOpenedImageAsTheOldImage)
+{
+    std::string first = bitmap("first.bmp", 30, 20, FIRST_COLOUR);
+    std::string second = bitmap("second.bmp", 12, 10, SECOND_COLOUR);
+    open(first);
+    open(second);
+
+    EXPECT_EQ(OldImageInfo.width, 30);
+    EXPECT_EQ(OldImageInfo.height, 20);
+    // The old record is taken after the new name was stored.
+    EXPECT_STREQ(OldImageInfo.name, second.c_str());
+    EXPECT_EQ(OldImagePlane[0][0], quadOf(FIRST_COLOUR));
+    EXPECT_EQ(OldImagePlane[19][29], quadOf(FIRST_COLOUR));
+    EXPECT_EQ(gImageInfo.width, 12);
+    EXPECT_EQ(colourQuadOf(WorkImage[9][11]), quadOf(SECOND_COLOUR));
+    EXPECT_EQ(backend.lines, (std::vector<std::string>{"title 面積集計 - Ochrelab : " + first,
+                                                       "title 面積集計 - Ochrelab : " + second}));
+}
+
+TEST_F(FileOpen, AcceptedFileResetsTheWorkAndAsksForANewPlacement)
+{
+    open(bitmap("first.bmp", 30, 20, FIRST_COLOUR));
+    gRegionTable.currentRegion = 4;
+    gRegionTable.colourLocked = 1;
+    gRegionTable.currentLevel = 3;
+    gRegionTable.paintColourMode = 2;
+    gRegionTable.previewOn = 1;
+    EditMode = Painting;
+    ZoomLevel = 3;
+    stepBrushSize(+1);
+    stepBrushSize(+1);
+    backend.lines.clear();
+
+    // The open's own paint takes the request: a paint that follows it
+    // would find it cleared.
+    PendingViewKey = UNTOUCHED_KEY;
+    backend.nextOpenPath = bitmap("second.bmp", 12, 10, SECOND_COLOUR);
+    fileOpen();
+    EXPECT_EQ(PendingViewKey, VIEW_NEW_IMAGE);
+    EXPECT_EQ(gRegionTable.currentRegion, 1);
+    EXPECT_EQ(gRegionTable.colourLocked, 0);
+    EXPECT_EQ(gRegionTable.currentLevel, 0);
+    EXPECT_EQ(gRegionTable.paintColourMode, 0);
+    EXPECT_EQ(gRegionTable.previewOn, 1) << "kept";
+    EXPECT_EQ(EditMode, Idle);
+    EXPECT_EQ(ZoomLevel, 0);
+    EXPECT_EQ(gViewGeometry.brushSizeStep, 7);
+    EXPECT_EQ(gViewGeometry.brushHalfSize, 21);
+}
+
+TEST_F(FileOpen, RefusedOrCancelledOpenChangesNothing)
+{
+    std::string shown = bitmap("shown.bmp", 30, 20, FIRST_COLOUR);
+    std::string earlier = bitmap("earlier.bmp", 8, 8, SECOND_COLOUR);
+    open(earlier);
+    open(shown);
+    std::filesystem::create_directory(dir + "/a folder.bmp");
+    Bytes thirtyTwoBit;
+    thirtyTwoBit.u8('B').u8('M').u32(70).u32(0).u32(54).u32(40).u32(2).u32(2).u16(1).u16(32).u32(0).u32(16)
+        .fill(16, 0).fill(16, 0xFF);
+    writeFile(dir + "/deep.bmp", thirtyTwoBit.data);
+    writeFile(dir + "/broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
+
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"missing", dir + "/無い 画像.bmp"},
+        {"directory", dir + "/a folder.bmp"},
+        {"32 bits per pixel", dir + "/deep.bmp"},
+        {"undecodable JPEG", dir + "/broken.jpg"},
+        {"cancelled", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkImage[5][5].label = 3;
+        gRegionTable.currentRegion = 2;
+        EditMode = ColourSearch;
+        ZoomLevel = 2;
+        PendingViewKey = UNTOUCHED_KEY;
+        backend.lines.clear();
+
+        open(c.path);
+
+        std::vector<std::string> expected;
+        if (!c.path.empty()) {
+            std::string shownPath = c.path;
+            if (c.path.ends_with(".jpg"))
+                shownPath = dir + "/work.bmp";
+            expected.push_back("box ok サンプル画像（" + shownPath + "）の読み込みに失敗しました。");
+        }
+        EXPECT_EQ(backend.lines, expected) << "no title, no redraw";
+        EXPECT_EQ(PendingViewKey, UNTOUCHED_KEY) << "no paint ran";
+        EXPECT_STREQ(gImageInfo.name, shown.c_str());
+        EXPECT_EQ(gImageInfo.width, 30);
+        EXPECT_EQ(gImageInfo.height, 20);
+        EXPECT_EQ(colourQuadOf(WorkImage[19][29]), quadOf(FIRST_COLOUR));
+        EXPECT_EQ(WorkImage[5][5].label, 3);
+        EXPECT_EQ(OldImageInfo.width, 8);
+        EXPECT_STREQ(OldImageInfo.name, shown.c_str());
+        EXPECT_EQ(OldImagePlane[7][7], quadOf(SECOND_COLOUR));
+        EXPECT_EQ(gRegionTable.currentRegion, 2);
+        EXPECT_EQ(EditMode, ColourSearch);
+        EXPECT_EQ(ZoomLevel, 2);
+    }
+    WorkImage[5][5].label = 0;
+}
+
+TEST_F(FileOpen, JpegIsTitledWithItsOwnPathWhileWorkBmpHoldsTheCopy)
+{
+    unsigned char rgb[16 * 8 * 3];
+    std::memset(rgb, 0x80, sizeof rgb);
+    tjhandle c = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(c, rgb, 16, 0, 8, TJPF_RGB, &jpeg, &size, TJSAMP_444, 100, 0), 0);
+    std::string path = dir + "/写真 1.jpg";
+    writeFile(path, std::vector<uint8_t>(jpeg, jpeg + size));
+    tjFree(jpeg);
+    tjDestroy(c);
+
+    open(path);
+    EXPECT_EQ(backend.lines, std::vector<std::string>{"title 面積集計 - Ochrelab : " + path});
+    EXPECT_STREQ(gImageInfo.name, path.c_str());
+    EXPECT_EQ(gImageInfo.width, 16);
+    EXPECT_EQ(gImageInfo.height, 8);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/work.bmp"));
+}
+
+} // namespace
