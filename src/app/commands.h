@@ -5,10 +5,11 @@ constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
 constexpr int ID_FILE_SAVE = 57603;
 constexpr int ID_FILE_SAVE_AS = 57604;
-constexpr int ID_FILE_PAGE_SETUP = 57606;
+constexpr int ID_FILE_PRINT_SETUP = 57606;
 constexpr int ID_FILE_PRINT = 57607;
 constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 constexpr int ID_FILE_MRU_FILE1 = 57616;
+constexpr int RECENT_FILE_COUNT = 4;
 constexpr int ID_EDIT_COPY = 57634;
 constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_EDIT_PASTE = 57637;
@@ -24,3 +25,22 @@ constexpr int ID_SHOW_README = 32772;
 constexpr const char* APP_TITLE = "Ochrelab";
 constexpr const char* ABOUT_TEXT = "Ochrelab, Version 3.91";
 constexpr const char* ABOUT_SECOND_LINE = "写真の塗装面積と塗装密度の集計ツール";
+
+// Returns whether a command of the menu, toolbar or accelerators can run:
+// those with a handler can, while the view disables the document commands
+// and Edit's items have no handler at all. The recent-file entries count as
+// handled; the frame greys the list's placeholder while the list is empty.
+constexpr bool commandEnabled(int id)
+{
+    switch (id) {
+    case ID_FILE_OPEN:
+    case ID_APP_EXIT:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_APP_ABOUT:
+    case ID_SHOW_README:
+        return true;
+    default:
+        return id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT;
+    }
+}

@@ -1,10 +1,16 @@
 #pragma once
 #include <QMainWindow>
+#include <QMap>
+#include <QStringList>
 
+class QAction;
 class QLabel;
+class QMenu;
+class QToolBar;
 class ViewWidget;
 
-// The main window: menu bar, status bar and the one view.
+// The main window: menu bar, toolbar, status bar and the one view. It owns
+// the command numbers of the menu, toolbar and accelerators and routes them.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -15,10 +21,46 @@ public:
     // Writes a text into the status bar's first pane and shows it at once.
     void setStatusText(const QString& text);
 
+    // Returns the status bar's first pane text.
+    QString statusText() const;
+
+    // Returns the menu action of a command number, or null.
+    QAction* action(int command) const { return actions_.value(command); }
+
+    // Runs a command as its menu item would, unless it is disabled.
+    void runCommand(int id);
+
+    // Adds a file to the top of the recent-file list and saves the list.
+    void addRecentFile(const QString& path);
+
+    // Returns the recent-file list, most recent first.
+    QStringList recentFiles() const { return recent_; }
+
+    // Reads the lock keys' state into the CAP, NUM and SCRL panes; the
+    // native modifiers are those of the last key event.
+    void refreshLockIndicators(quint32 nativeModifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
+
 private:
     void buildMenus();
-    void runCommand(int id);
+    void buildToolBar();
+    void buildStatusBar();
+    void fillRecentFiles();
+    bool takeAccelerator(QKeyEvent* e);
 
     ViewWidget* view_;
     QLabel* statusPane_;
+    QLabel* capPane_ = nullptr;
+    QLabel* numPane_ = nullptr;
+    QLabel* scrlPane_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentPlaceholder_ = nullptr;
+    QList<QAction*> recentActions_;
+    QMap<int, QAction*> actions_;
+    QStringList recent_;
+    quint32 lastNativeModifiers_ = 0;
 };

@@ -1,14 +1,14 @@
 #include "platform/qt/qt_backend.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
-#include <QUrl>
 
 #include "app/commands.h"
+#include "platform/qt/about_dialog.h"
 #include "platform/qt/main_frame.h"
 #include "platform/qt/view_widget.h"
 
@@ -71,7 +71,9 @@ bool QtBackend::chooseFile(const std::string& filterText, const std::string& pat
 
 void QtBackend::showTextFile(const std::string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fromUtf8(path)));
+    // The desktop's viewer for the file's type, given the path as one
+    // argument with no shell between; what it does is not reported.
+    QProcess::startDetached(QStringLiteral("xdg-open"), {fromUtf8(path)});
 }
 
 std::string QtBackend::programPath()
@@ -81,10 +83,8 @@ std::string QtBackend::programPath()
 
 void QtBackend::showAbout()
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("バージョン情報 Ochrelab"), QString::fromUtf8(ABOUT_TEXT),
-                    QMessageBox::NoButton, frame_);
-    box.setDefaultButton(box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole));
-    box.exec();
+    CAboutDlg about(frame_);
+    about.exec();
 }
 
 void QtBackend::present(const Rect& dirty)

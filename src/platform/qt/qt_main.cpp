@@ -1,9 +1,13 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QTranslator>
 
+#include "app/commands.h"
 #include "app/ochrelab_view.h"
 #include "platform/platform.h"
+#include "platform/qt/icons.h"
 #include "platform/qt/main_frame.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/view_dump.h"
@@ -14,6 +18,18 @@ namespace {
 // Where the framework keeps the program's settings.
 const char* const SETTINGS_KEY = "アプリケーション ウィザードで生成されたローカル アプリケーション";
 const char* const SETTINGS_APPLICATION = "Ochrelab";
+const char* const CANNOT_OPEN_DOCUMENT = "ファイル（%1）を開けません。";
+constexpr int PROGRAM_ICON_PIXELS = 32;
+
+// The file named on the command line, if any: the first argument that is
+// not an option.
+QString namedFile(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            return arguments[i];
+    return QString();
+}
 
 } // namespace
 
@@ -32,7 +48,23 @@ int runQtProgram(int argc, char** argv)
     if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
 
+    QApplication::setWindowIcon(QIcon(programIcon(PROGRAM_ICON_PIXELS)));
     CMainFrame frame;
+
+    // A named file becomes the framework's document, which holds no data:
+    // it joins the recent-file list and is not loaded as an image. One that
+    // cannot be opened ends the start.
+    QString named = namedFile(QCoreApplication::arguments());
+    if (!named.isEmpty()) {
+        QFileInfo file(named);
+        if (!file.isFile() || !file.isReadable()) {
+            QMessageBox::warning(nullptr, QString::fromUtf8(APP_TITLE),
+                                 QString::fromUtf8(CANNOT_OPEN_DOCUMENT).arg(named));
+            return 1;
+        }
+        frame.addRecentFile(file.absoluteFilePath());
+    }
+
     QtBackend backend(&frame);
     COchrelabView view;
     installPlatform(&backend, &view);
