@@ -35,10 +35,13 @@ void resetOutlines()
     PolygonScale = 16;
 }
 
-int traceLine(Point start, Point end, TracePixel* out, int capacity)
+namespace {
+
+// The pixel positions of traceLine's records, without their colours.
+int lineCoordinates(Point start, Point end, TracePixel* out, int capacity)
 {
-    const ViewSurface& dc = viewDC();
-    out[0] = {start.x, start.y, dc.getPixel(start.x, start.y)};
+    out[0].x = start.x;
+    out[0].y = start.y;
     if (capacity < 1)
         return 0;
     long long dx = static_cast<long long>(end.x) - start.x;
@@ -68,9 +71,50 @@ int traceLine(Point start, Point end, TracePixel* out, int capacity)
                 x += stepX;
             e -= 2 * n;
         }
-        out[i] = {x, y, dc.getPixel(x, y)};
+        out[i].x = x;
+        out[i].y = y;
     }
     return static_cast<int>(n);
+}
+
+// Saves each record's colour and paints it in the outline colour, record
+// after record, so that a pixel shared with an earlier edge saves red as it
+// would edge by edge. The view is read ahead of use, as GetPixel reports it
+// (0x00BBGGRR): outline pixels lie scattered over the whole view.
+void saveAndPaintOutline(TracePixel* records, int count)
+{
+    constexpr int READ_AHEAD = 16;
+    ViewSurface& dc = viewDC();
+    const uint32_t* shown = dc.pixels();
+    int w = dc.width();
+    int h = dc.height();
+    for (int i = 0; i < count; ++i) {
+        if (i + READ_AHEAD < count) {
+            const TracePixel& ahead = records[i + READ_AHEAD];
+            if (ahead.x >= 0 && ahead.y >= 0 && ahead.x < w && ahead.y < h)
+                __builtin_prefetch(shown + static_cast<size_t>(ahead.y) * w + ahead.x, 1);
+        }
+        TracePixel& r = records[i];
+        if (r.x < 0 || r.y < 0 || r.x >= w || r.y >= h) {
+            r.colour = CLR_INVALID;
+            continue;
+        }
+        uint32_t p = shown[static_cast<size_t>(r.y) * w + r.x];
+        r.colour = (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+        dc.setPixel(r.x, r.y, OUTLINE_COLOUR);
+    }
+}
+
+} // namespace
+
+int traceLine(Point start, Point end, TracePixel* out, int capacity)
+{
+    int n = lineCoordinates(start, end, out, capacity);
+    const ViewSurface& dc = viewDC();
+    int records = n > 0 ? n : 1;
+    for (int i = 0; i < records; ++i)
+        out[i].colour = dc.getPixel(out[i].x, out[i].y);
+    return n;
 }
 
 void paintTrace(const TracePixel* records, int count, int colour)
@@ -102,8 +146,8 @@ Point vertexScreenPosition(const ViewGeometry& g, VertexPoint v)
 
 namespace {
 
-// Draws outline edges into tracePixels from record r on, until one finds no
-// room; after that edges are skipped, so the rest stays undrawn.
+// Records outline edges into tracePixels from record r on, until one finds
+// no room; after that edges are skipped, so the rest stays undrawn.
 struct OutlinePainter {
     int r = 0;
     int room = MAX_TRACE_PIXELS;
@@ -113,14 +157,13 @@ struct OutlinePainter {
     {
         if (full)
             return;
-        int n = traceLine(from, to, &tracePixels[r], room);
+        int n = lineCoordinates(from, to, &tracePixels[r], room);
         if (n == -1)
             n = 1;
         if (n == 0) {
             full = true;
             return;
         }
-        paintTrace(&tracePixels[r], n, OUTLINE_COLOUR);
         r += n;
         room -= n;
     }
@@ -158,10 +201,14 @@ int redrawOutlines()
             vertexTraceIndex[j] = painter.r;
             cur = target;
         }
-        tracePixels[painter.r].x = cur.x;
-        tracePixels[painter.r].y = cur.y;
         if (painter.full)
             traceRoomExhausted = 1;
+    }
+    saveAndPaintOutline(tracePixels, painter.r);
+    if (vertexCount > s) {
+        Point anchor = vertexScreenPosition(g, outlineVertices[vertexCount - 1]);
+        tracePixels[painter.r].x = anchor.x;
+        tracePixels[painter.r].y = anchor.y;
     }
     return painter.r;
 }
