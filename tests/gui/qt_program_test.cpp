@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -116,7 +118,15 @@ protected:
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        startDisplay();
+        // Another display starting at the same moment can take the number
+        // Xvfb offered; it then exits, and a fresh start picks another.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            startDisplay();
+            if (HasFatalFailure() || !toolOutput({"xdotool", "getdisplaygeometry"}).empty())
+                break;
+            stop(display_);
+        }
+        ASSERT_FALSE(toolOutput({"xdotool", "getdisplaygeometry"}).empty()) << "no usable Xvfb display";
     }
 
     void TearDown() override
@@ -171,6 +181,41 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         unsetenv("OCHRE_DUMP_FRAMEBUFFER");
         ASSERT_EQ(spawned, 0);
+    }
+
+    // Asks the program for its view pixels and frame state.
+    bool dump(const std::string& path, Picture& view, std::string& state)
+    {
+        std::filesystem::remove(path);
+        if (kill(program_, SIGUSR1) != 0 || !waitForFile(path) || !readShot(path, view))
+            return false;
+        std::ifstream in(path + ".txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        state = text.str();
+        return true;
+    }
+
+    // Dumps until the state meets the condition: keys sent by xdotool are
+    // on their way when it returns. Returns the last state seen.
+    bool dumpUntil(const std::string& path, Picture& view, std::string& state,
+                   const std::function<bool(const Picture&, const std::string&)>& done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!dump(path, view, state))
+                return false;
+            if (done(view, state))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::string mainWindow()
+    {
+        std::string id = toolOutput({"xdotool", "search", "--onlyvisible", "--name", MAIN_TITLE_PATTERN});
+        return id.substr(0, id.find('\n'));
     }
 
     // Waits for the main window with the sample's title; message boxes met
@@ -247,6 +292,89 @@ TEST_F(QtProgram, ShowsTheSampleTitledAndPaintedAsTheScriptRunnerDoes)
             first = i;
     EXPECT_EQ(differing, 0u) << "first at (" << first % shown.width << ", " << first / shown.width << "): shown "
                              << std::hex << shown.pixels[first] << ", script runner " << expected.pixels[first];
+}
+
+// The script runner's view after these lines, at the given client size.
+Picture scriptShot(const std::string& dir, const Picture& size, const std::string& lines)
+{
+    Picture shot;
+    std::string path = dir + "/expected.bmp";
+    RunResult run =
+        runScript(dir, "size " + std::to_string(size.width) + " " + std::to_string(size.height) + "\n" + lines, path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(readShot(path, shot));
+    return shot;
+}
+
+bool hasLine(const std::string& state, const std::string& line)
+{
+    return ("\n" + state).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST_F(QtProgram, RealKeysReachTheViewOrTheFrameAsTheTablesSay)
+{
+    std::filesystem::path sample = std::filesystem::path(OCHRE_BINARY).parent_path() / "Sample.jpg";
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
+    std::filesystem::copy_file(sample, dir_ + "/Sample.jpg");
+    std::string dumpPath = dir_ + "/view.bmp";
+    startProgram(dumpPath);
+    ASSERT_TRUE(waitForMainWindow()) << visibleWindows();
+    std::string window = mainWindow();
+    toolOutput({"xdotool", "windowfocus", "--sync", window});
+
+    Picture view;
+    std::string state;
+    ASSERT_TRUE(dump(dumpPath, view, state));
+    Picture zoomedIn = scriptShot(dir_, view, "key 8\n");
+    Picture first = scriptShot(dir_, view, "");
+    ASSERT_FALSE(zoomedIn.pixels == first.pixels);
+
+    // A zoom key of the main keyboard.
+    toolOutput({"xdotool", "key", "--window", window, "8"});
+    EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture& v, const std::string&) {
+        return v.pixels == zoomedIn.pixels;
+    })) << "'8' did not zoom in";
+
+    // The keypad's + is VK_ADD: paint hidden, then shown again.
+    const std::string hidden = "status 一時的に塗料を消去し、面積確定作業を停止しています。　この制限は 'V' または（+）キーで解除されます。";
+    toolOutput({"xdotool", "key", "--window", window, "KP_Add"});
+    EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture&, const std::string& s) { return hasLine(s, hidden); }))
+        << state;
+    toolOutput({"xdotool", "key", "--window", window, "KP_Add"});
+    EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture&, const std::string& s) {
+        return hasLine(s, "status レディ");
+    })) << state;
+
+    // Ctrl+S is the frame's (disabled) Save, never 'S' with its question:
+    // the '7' after it is handled, so no box is holding the view.
+    toolOutput({"xdotool", "key", "--window", window, "ctrl+s", "7"});
+    EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture& v, const std::string&) {
+        return v.pixels == first.pixels;
+    })) << "'7' after Ctrl+S did not zoom out";
+    EXPECT_EQ(toolOutput({"xdotool", "search", "--onlyvisible", "--name", BOX_TITLE_PATTERN}), "");
+    for (const char* line : {"menu 57603 off", "toolbar 57603 off", "menu 57600 off", "menu 57634 off", "menu 57601 on",
+                             "toolbar 57664 on"})
+        EXPECT_TRUE(hasLine(state, line)) << line << "\n" << state;
+
+    // Ctrl+O opens the open dialog; cancelling it changes nothing.
+    toolOutput({"xdotool", "key", "--window", window, "ctrl+o"});
+    std::string dialog;
+    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (dialog.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::stringstream ids(toolOutput({"xdotool", "search", "--onlyvisible", "--name", "."}));
+        std::string id;
+        while (ids >> id)
+            if (id + "\n" != window + "\n" && toolOutput({"xdotool", "getwindowname", id}).find("Ochrelab") == std::string::npos)
+                dialog = id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(dialog.empty()) << "no open dialog; windows:\n" << visibleWindows();
+    toolOutput({"xdotool", "windowfocus", "--sync", dialog});
+    toolOutput({"xdotool", "key", "--window", dialog, "Escape"});
+    EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture& v, const std::string& s) {
+        return v.pixels == first.pixels && hasLine(s, "title 面積集計 - Ochrelab : Sample.jpg") &&
+               toolOutput({"xdotool", "search", "--onlyvisible", "--name", "."}) == window + "\n";
+    })) << visibleWindows();
 }
 
 } // namespace

@@ -68,7 +68,7 @@ int runQtProgram(int argc, char** argv)
     QtBackend backend(&frame);
     COchrelabView view;
     installPlatform(&backend, &view);
-    installViewDump(frame.view());
+    installViewDump(&frame);
     frame.show();
     return app.exec();
 }

@@ -3,16 +3,23 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QToolBar>
 #include <QWidget>
 #include <cstdio>
 #include <vector>
 
 #include "image/bmp_writer.h"
+#include "platform/qt/main_frame.h"
+#include "platform/qt/view_widget.h"
 
 namespace {
 
@@ -46,18 +53,63 @@ void dumpView(QWidget* view, const QByteArray& path)
         std::rename(part.constData(), path.constData());
 }
 
+QByteArray commandStates(const char* kind, const QList<QAction*>& actions)
+{
+    QByteArray out;
+    for (QAction* a : actions)
+        if (!a->isSeparator() && a->isVisible())
+            out += QByteArray(kind) + " " + QByteArray::number(a->data().toInt()) + (a->isEnabled() ? " on\n" : " off\n");
+    return out;
+}
+
+void replaceFile(const QByteArray& path, const QByteArray& content)
+{
+    QByteArray part = path + ".part";
+    QFile file(QString::fromLocal8Bit(part));
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush()) {
+        file.close();
+        std::rename(part.constData(), path.constData());
+    }
+}
+
+void dumpFrame(CMainFrame* frame, const QByteArray& path)
+{
+    QByteArray text = "title " + frame->windowTitle().toUtf8() + "\nstatus " + frame->statusText().toUtf8() + "\n";
+    for (QAction* menu : frame->menuBar()->actions())
+        text += commandStates("menu", menu->menu()->actions());
+    if (auto* bar = frame->findChild<QToolBar*>())
+        text += commandStates("toolbar", bar->actions());
+    replaceFile(path + ".txt", text);
+}
+
+void dumpScreen(QWidget* view, const QByteArray& path)
+{
+    QPixmap screen = view->screen()->grabWindow(0);
+    QFile file(QString::fromLocal8Bit(path + ".part"));
+    if (file.open(QIODevice::WriteOnly) && screen.save(&file, "PNG")) {
+        file.close();
+        std::rename((path + ".part").constData(), path.constData());
+    }
+}
+
 } // namespace
 
-void installViewDump(QWidget* view)
+void installViewDump(CMainFrame* frame)
 {
     QByteArray path = qgetenv("OCHRE_DUMP_FRAMEBUFFER");
+    QByteArray screenPath = qgetenv("OCHRE_DUMP_SCREEN");
     if (path.isEmpty() || pipe(dumpPipe) != 0)
         return;
+    QWidget* view = frame->view();
     auto* notifier = new QSocketNotifier(dumpPipe[0], QSocketNotifier::Read, view);
-    QObject::connect(notifier, &QSocketNotifier::activated, view, [view, path] {
+    QObject::connect(notifier, &QSocketNotifier::activated, view, [frame, view, path, screenPath] {
         char byte;
-        if (read(dumpPipe[0], &byte, 1) == 1)
-            dumpView(view, path);
+        if (read(dumpPipe[0], &byte, 1) != 1)
+            return;
+        if (!screenPath.isEmpty())
+            dumpScreen(view, screenPath);
+        dumpFrame(frame, path);
+        dumpView(view, path);
     });
     struct sigaction action = {};
     action.sa_handler = onDumpSignal;
