@@ -120,6 +120,8 @@ protected:
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         // Another display starting at the same moment can take the number
         // Xvfb offered; it then exits, and a fresh start picks another.
+        // (-noreset: the server would otherwise reset, refusing connections
+        // for a moment, each time its last client such as xdotool leaves.)
         for (int attempt = 0; attempt < 3; ++attempt) {
             startDisplay();
             if (HasFatalFailure() || !toolOutput({"xdotool", "getdisplaygeometry"}).empty())
@@ -148,7 +150,7 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ready[0]);
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
+        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-noreset", "-screen", "0",
                                       std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24"};
         std::vector<char*> argv = argvOf(args);
         int spawned = posix_spawnp(&display_, argv[0], &actions, nullptr, argv.data(), environ);
