@@ -338,13 +338,13 @@ TEST_F(QtProgram, RealKeysReachTheViewOrTheFrameAsTheTablesSay)
     })) << "'8' did not zoom in";
 
     // The keypad's + is VK_ADD: paint hidden, then shown again.
-    const std::string hidden = "status 一時的に塗料を消去し、面積確定作業を停止しています。　この制限は 'V' または（+）キーで解除されます。";
+    const std::string hidden = "pane 一時的に塗料を消去し、面積確定作業を停止しています。　この制限は 'V' または（+）キーで解除されます。";
     toolOutput({"xdotool", "key", "--window", window, "KP_Add"});
     EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture&, const std::string& s) { return hasLine(s, hidden); }))
         << state;
     toolOutput({"xdotool", "key", "--window", window, "KP_Add"});
     EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture&, const std::string& s) {
-        return hasLine(s, "status レディ");
+        return hasLine(s, "pane レディ");
     })) << state;
 
     // Ctrl+S is the frame's (disabled) Save, never 'S' with its question:
@@ -357,6 +357,24 @@ TEST_F(QtProgram, RealKeysReachTheViewOrTheFrameAsTheTablesSay)
     for (const char* line : {"menu 57603 off", "toolbar 57603 off", "menu 57600 off", "menu 57634 off", "menu 57601 on",
                              "toolbar 57664 on"})
         EXPECT_TRUE(hasLine(state, line)) << line << "\n" << state;
+
+    // The lock panes follow the keyboard's indicators, Scroll Lock too
+    // (this keymap gives its key no indicator, so the test lights it).
+    toolOutput({"xdotool", "key", "--window", window, "Caps_Lock"});
+    EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture&, const std::string& s) {
+        return hasLine(s, "pane CAP");
+    })) << state;
+    if (onPath("xset")) {
+        toolOutput({"xset", "led", "named", "Scroll Lock"});
+        toolOutput({"xdotool", "key", "--window", window, "shift"});
+        EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture&, const std::string& s) {
+            return hasLine(s, "pane SCRL");
+        })) << state;
+    }
+    toolOutput({"xdotool", "key", "--window", window, "Caps_Lock"});
+    EXPECT_TRUE(dumpUntil(dumpPath, view, state, [&](const Picture&, const std::string& s) {
+        return !hasLine(s, "pane CAP");
+    })) << state;
 
     // Ctrl+O opens the open dialog; cancelling it changes nothing.
     toolOutput({"xdotool", "key", "--window", window, "ctrl+o"});

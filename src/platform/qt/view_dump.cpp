@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
 #include <cstdio>
@@ -74,7 +76,9 @@ void replaceFile(const QByteArray& path, const QByteArray& content)
 
 void dumpFrame(CMainFrame* frame, const QByteArray& path)
 {
-    QByteArray text = "title " + frame->windowTitle().toUtf8() + "\nstatus " + frame->statusText().toUtf8() + "\n";
+    QByteArray text = "title " + frame->windowTitle().toUtf8() + "\n";
+    for (QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
+        text += "pane " + pane->text().toUtf8() + "\n";
     for (QAction* menu : frame->menuBar()->actions())
         text += commandStates("menu", menu->menu()->actions());
     if (auto* bar = frame->findChild<QToolBar*>())
