@@ -24,7 +24,7 @@ constexpr int ID_SHOW_README = 32772;
 
 constexpr const char* APP_TITLE = "Ochrelab";
 constexpr const char* ABOUT_TEXT = "Ochrelab, Version 3.91";
-constexpr const char* ABOUT_SECOND_LINE = "写真の塗装面積と塗装密度の集計ツール";
+constexpr const char* ABOUT_SECOND_LINE = "塗装面積と塗装密度の集計";
 
 // Returns whether a command of the menu, toolbar or accelerators can run:
 // those with a handler can, while the view disables the document commands

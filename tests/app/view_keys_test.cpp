@@ -216,4 +216,15 @@ TEST_F(ViewKeys, CancelledOrRefusedOpenLeavesScreenAndOutputAlone)
     EXPECT_TRUE(refused.shot.pixels == plain.shot.pixels);
 }
 
+TEST_F(ViewKeys, AboutAndUsageCommandsLeaveTheViewAlone)
+{
+    picture("p.bmp", 100, 80, gradient);
+    Outcome plain = run("open p.bmp\nkey 8\n");
+    Outcome menus = run("open p.bmp\nkey 8\nmenu about\nmenu readme\n");
+    std::string program = std::filesystem::path(OCHRE_BINARY).parent_path().string();
+    EXPECT_EQ(menus.out, plain.out + "box ok Ochrelab, Version 3.91\\n塗装面積と塗装密度の集計 -> ok\n" + "open-text " +
+                             program + "/ReadMe_Ochrelab.txt\n");
+    EXPECT_TRUE(menus.shot.pixels == plain.shot.pixels);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <cstdlib>
 
@@ -157,6 +158,19 @@ TEST_F(Frame, StatusBarShowsReadyThenCapNumScrl)
     frame.refreshLockIndicators(0x10);
     EXPECT_EQ(text(panes[1]->text()), "");
     EXPECT_EQ(text(panes[2]->text()), "NUM");
+}
+
+TEST_F(Frame, PromptWhilePointedAtThenReady)
+{
+    CMainFrame frame;
+    frame.setStatusText(QStringLiteral("RGB"));
+    QStatusTipEvent pointed(frame.action(ID_FILE_OPEN)->statusTip());
+    QApplication::sendEvent(&frame, &pointed);
+    EXPECT_EQ(frame.statusText(), frame.action(ID_FILE_OPEN)->statusTip());
+    EXPECT_FALSE(frame.statusText().isEmpty());
+    QStatusTipEvent left{QString()};
+    QApplication::sendEvent(&frame, &left);
+    EXPECT_EQ(text(frame.statusText()), "レディ");
 }
 
 TEST_F(Frame, AcceleratorsAreTakenByTheFrameEvenWhenDisabled)
