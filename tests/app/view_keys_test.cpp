@@ -227,4 +227,24 @@ TEST_F(ViewKeys, AboutAndUsageCommandsLeaveTheViewAlone)
     EXPECT_TRUE(menus.shot.pixels == plain.shot.pixels);
 }
 
+TEST_F(ViewKeys, KeysOutsideTheTableAreIgnoredWithoutARedraw)
+{
+    // In the colour search every redraw puts the pointer back, which the
+    // runner shows as a "cursor" line followed by the status of a new
+    // sample; an ignored key shows nothing at all.
+    picture("p.bmp", 200, 200, gradient);
+    std::string searching = "open p.bmp\nmove 400 300\nkey Q\nmove 401 300\n";
+    std::string quiet = run(searching).out;
+    for (const char* key : {"VK_NUMPAD0", "VK_NUMPAD5", "VK_NUMPAD8", "K", "N", "X", "S", "C"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(run(searching + "key " + key + "\n").out, quiet);
+    }
+    std::string redrawn = run(searching + "key Z\n").out;
+    ASSERT_EQ(redrawn.compare(0, quiet.size(), quiet), 0);
+    EXPECT_EQ(redrawn.substr(quiet.size(), 15), "cursor 401 300\n");
+    Outcome idle = run("open p.bmp\nkey 1\nkey VK_END\nkey S\n");
+    EXPECT_EQ(afterStart(idle.out), "title 面積集計 - Ochrelab : " + dir + "/p.bmp\nbox yesno 作業結果をファイルへ出力します。 -> no\n")
+        << "'1' and End are ignored in Idle";
+}
+
 } // namespace
