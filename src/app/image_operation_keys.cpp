@@ -60,11 +60,9 @@ void resetWorkForChangedImage()
     polygonCount = 0;
     vertexCount = 0;
     traceEnd = 0;
-    gRegionTable.currentRegion = 1;
     EditMode = Idle;
     rubberBandLength = 0;
-    gRegionTable.currentLevel = 0;
-    gRegionTable.paintColourMode = 0;
+    resetWorkStateForClearedLabels();
 }
 
 void cropCommand()

@@ -1,5 +1,7 @@
 #include "outline/polygon.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -58,17 +60,15 @@ int lineCoordinates(Point start, Point end, TracePixel* out, int capacity)
     int x = start.x;
     int y = start.y;
     long long e = -n;
+    int& major = xMajor ? x : y;
+    int& other = xMajor ? y : x;
+    const int majorStep = xMajor ? stepX : stepY;
+    const int otherStep = xMajor ? stepY : stepX;
     for (long long i = 1; i < n; ++i) {
-        if (xMajor)
-            x += stepX;
-        else
-            y += stepY;
+        major += majorStep;
         e += 2 * minor;
         if (e > 0) {
-            if (xMajor)
-                y += stepY;
-            else
-                x += stepX;
+            other += otherStep;
             e -= 2 * n;
         }
         out[i].x = x;
@@ -81,27 +81,33 @@ int lineCoordinates(Point start, Point end, TracePixel* out, int capacity)
 // after record, so that a pixel shared with an earlier edge saves red as it
 // would edge by edge. The view is read ahead of use, as GetPixel reports it
 // (0x00BBGGRR): outline pixels lie scattered over the whole view.
-void saveAndPaintOutline(TracePixel* records, int count)
+void saveAndPaintOutline(TracePixel* records, int count, Rect& changed)
 {
-    constexpr int READ_AHEAD = 16;
+    constexpr int READ_AHEAD = 96;
+    constexpr uint32_t OUTLINE_PIXEL = 0x00FF0000;
     ViewSurface& dc = viewDC();
-    const uint32_t* shown = dc.pixels();
-    int w = dc.width();
-    int h = dc.height();
+    uint32_t* shown = dc.mutablePixels();
+    const int w = dc.width();
+    const int h = dc.height();
     for (int i = 0; i < count; ++i) {
         if (i + READ_AHEAD < count) {
             const TracePixel& ahead = records[i + READ_AHEAD];
-            if (ahead.x >= 0 && ahead.y >= 0 && ahead.x < w && ahead.y < h)
+            if (static_cast<unsigned>(ahead.x) < static_cast<unsigned>(w)
+                && static_cast<unsigned>(ahead.y) < static_cast<unsigned>(h))
                 __builtin_prefetch(shown + static_cast<size_t>(ahead.y) * w + ahead.x, 1);
         }
         TracePixel& r = records[i];
-        if (r.x < 0 || r.y < 0 || r.x >= w || r.y >= h) {
+        if (static_cast<unsigned>(r.x) >= static_cast<unsigned>(w) || static_cast<unsigned>(r.y) >= static_cast<unsigned>(h)) {
             r.colour = CLR_INVALID;
             continue;
         }
-        uint32_t p = shown[static_cast<size_t>(r.y) * w + r.x];
+        uint32_t& p = shown[static_cast<size_t>(r.y) * w + r.x];
         r.colour = (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
-        dc.setPixel(r.x, r.y, OUTLINE_COLOUR);
+        p = OUTLINE_PIXEL;
+        changed.left = std::min(changed.left, r.x);
+        changed.top = std::min(changed.top, r.y);
+        changed.right = std::max(changed.right, r.x + 1);
+        changed.bottom = std::max(changed.bottom, r.y + 1);
     }
 }
 
@@ -204,7 +210,10 @@ int redrawOutlines()
         if (painter.full)
             traceRoomExhausted = 1;
     }
-    saveAndPaintOutline(tracePixels, painter.r);
+    Rect changed{INT_MAX, INT_MAX, 0, 0};
+    saveAndPaintOutline(tracePixels, painter.r, changed);
+    if (changed.left < changed.right)
+        viewDC().markDirty(changed);
     if (vertexCount > s) {
         Point anchor = vertexScreenPosition(g, outlineVertices[vertexCount - 1]);
         tracePixels[painter.r].x = anchor.x;

@@ -47,6 +47,11 @@ public:
     uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     const uint32_t* pixels() const { return pixels_.data(); }
 
+    // Direct access for drawing many scattered pixels at once; the caller
+    // reports the area it changed with markDirty.
+    uint32_t* mutablePixels() { return pixels_.data(); }
+    void markDirty(const Rect& r) { addDirty(r.left, r.top, r.right, r.bottom); }
+
     // Returns the area changed since the last call and forgets it.
     Rect takeDirty();
 
