@@ -9,11 +9,6 @@
 
 namespace {
 
-bool isKey(unsigned key, unsigned a, unsigned b)
-{
-    return key == a || key == b;
-}
-
 // The keys every mode shares: densities, colours, zoom, size, view moves.
 void interpretGeneralKey(unsigned key)
 {

@@ -1,7 +1,5 @@
 #include "app/subsystem_keys.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "app/edit_mode.h"
@@ -12,6 +10,7 @@
 #include "measure/region_table.h"
 #include "measure/removal.h"
 #include "measure/sampling.h"
+#include "outline/number_format.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,21 +33,6 @@ const char* const FINISH_REPAIR_FORMAT =
 const char* const FINISH_REGION_FORMAT =
     "№（%d）領域｛ 密度：%d％　RGB平均色：%d %d %d ｝\n\nの塗装作業を終了し\n\n次の作業（RGB検索）に移行します。";
 
-std::string formatted(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
-bool isKey(unsigned key, unsigned a, unsigned b)
-{
-    return key == a || key == b;
-}
-
 bool inBrushModes(int mode)
 {
     return mode >= ColourSearch && mode <= EraseFreshPaint;
@@ -66,8 +50,8 @@ void askFinishRegion()
     int p = levelPercent(t.currentLevel);
     std::string question =
         t.repairReturn > 0
-            ? formatted(FINISH_REPAIR_FORMAT, t.currentRegion, p, c.red, c.green, c.blue, t.repairReturn)
-            : formatted(FINISH_REGION_FORMAT, t.currentRegion, p, c.red, c.green, c.blue);
+            ? formatPrintf(FINISH_REPAIR_FORMAT, t.currentRegion, p, c.red, c.green, c.blue, t.repairReturn)
+            : formatPrintf(FINISH_REGION_FORMAT, t.currentRegion, p, c.red, c.green, c.blue);
     if (messageBox(question, MB_YESNO) != IDYES)
         return;
     if (finishRegion() == LAST_REGION_FINISHED)
@@ -82,7 +66,7 @@ void keyQ()
         int result = startSampling(viewDC());
         if (result == SAMPLING_STARTED) {
             const RegionEntry& c = currentEntry();
-            setStatusText(formatted(SAMPLING_STARTED_FORMAT, g.brushSizeStep, g.cursorImageX, g.cursorImageY, c.red,
+            setStatusText(formatPrintf(SAMPLING_STARTED_FORMAT, g.brushSizeStep, g.cursorImageX, g.cursorImageY, c.red,
                                     c.green, c.blue, t.currentRegion));
         } else if (result == SAMPLING_NUMBERS_EXHAUSTED) {
             messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
@@ -119,7 +103,7 @@ void keyW()
         int repair = 0;
         if (k > 0) {
             const RegionEntry& e = t.entries[k];
-            repair = messageBox(formatted(EQUAL_COLOUR_FORMAT, e.red, e.green, e.blue, k), MB_YESNO) == IDYES;
+            repair = messageBox(formatPrintf(EQUAL_COLOUR_FORMAT, e.red, e.green, e.blue, k), MB_YESNO) == IDYES;
         }
         if (decideEqualColour(k, repair)) {
             requestRedraw(VIEW_REDRAW_IN_PLACE);
@@ -128,7 +112,7 @@ void keyW()
     }
     startPainting(viewDC());
     const RegionEntry& c = currentEntry();
-    setStatusText(formatted(PAINTING_STARTED_FORMAT, g.brushSizeStep, g.cursorImageX, g.cursorImageY,
+    setStatusText(formatPrintf(PAINTING_STARTED_FORMAT, g.brushSizeStep, g.cursorImageX, g.cursorImageY,
                             levelPercent(t.currentLevel), c.red, c.green, c.blue, t.currentRegion));
     requestRedraw(VIEW_REDRAW_IN_PLACE);
 }
@@ -140,7 +124,7 @@ void keyE()
     const ViewGeometry& g = gViewGeometry;
     int mode = startRemoval(viewDC());
     const char* format = mode == EraseFreshPaint ? FRESH_REMOVAL_STARTED_FORMAT : ANY_REMOVAL_STARTED_FORMAT;
-    setStatusText(formatted(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY));
+    setStatusText(formatPrintf(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY));
     requestRedraw(VIEW_REDRAW_IN_PLACE);
 }
 

@@ -1,7 +1,5 @@
 #include "app/mouse_handling.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "app/edit_mode.h"
@@ -10,6 +8,7 @@
 #include "measure/region_table.h"
 #include "measure/removal.h"
 #include "measure/sampling.h"
+#include "outline/number_format.h"
 #include "outline/polygon_edit.h"
 #include "platform/platform.h"
 
@@ -22,16 +21,6 @@ const char* const PAINTING_FORMAT = "塗装中 [ %d ] %d %d   【 %d％ 】 %d %
 const char* const REMOVING_ANY_FORMAT = "塗装済み塗料・除去中 [ %d ] %d %d";
 const char* const REMOVING_FRESH_FORMAT = "塗り立て塗料・除去中 [ %d ] %d %d";
 
-std::string formatted(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // The texts with the region's colour: step, cursor, (percentage,) colour and
 // number.
 void showRegionStatus(const char* format, bool withPercent)
@@ -40,17 +29,17 @@ void showRegionStatus(const char* format, bool withPercent)
     const RegionTable& t = gRegionTable;
     const RegionEntry& c = t.entries[t.currentRegion];
     if (withPercent)
-        setStatusText(formatted(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY,
+        setStatusText(formatPrintf(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY,
                                 levelPercent(t.currentLevel), c.red, c.green, c.blue, t.currentRegion));
     else
-        setStatusText(formatted(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY, c.red, c.green, c.blue,
+        setStatusText(formatPrintf(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY, c.red, c.green, c.blue,
                                 t.currentRegion));
 }
 
 void showRemovalStatus(const char* format)
 {
     const ViewGeometry& g = gViewGeometry;
-    setStatusText(formatted(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY));
+    setStatusText(formatPrintf(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY));
 }
 
 } // namespace

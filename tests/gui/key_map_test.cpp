@@ -56,10 +56,10 @@ TEST(KeyMap, QtKeysBecomeWindowsVirtualKeys)
 
 TEST(KeyMap, FlagsCarryBackspaceScanCodeAndRepeatBit)
 {
-    EXPECT_EQ(windowsKeyFlags(0x08, false), 0x000Eu);
-    EXPECT_EQ(windowsKeyFlags(0x08, true), 0x400Eu);
-    EXPECT_EQ(windowsKeyFlags('Q', false), 0x0000u);
-    EXPECT_EQ(windowsKeyFlags('Q', true), 0x4000u);
+    EXPECT_EQ(keyFlagsOf(0x08, false), 0x000Eu);
+    EXPECT_EQ(keyFlagsOf(0x08, true), 0x400Eu);
+    EXPECT_EQ(keyFlagsOf('Q', false), 0x0000u);
+    EXPECT_EQ(keyFlagsOf('Q', true), 0x4000u);
 }
 
 TEST(QtBackendTexts, OpenDialogFilterListsEveryPattern)

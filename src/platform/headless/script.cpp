@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ constexpr NamedKey NAMED_KEYS[] = {
     {"VK_MULTIPLY", 0x6A}, {"VK_ADD", 0x6B},     {"VK_SUBTRACT", 0x6D}, {"VK_DIVIDE", 0x6F},
 };
 
-constexpr int VK_BACK_SCAN_CODE = 14;
-constexpr int KEY_REPEAT_FLAG = 0x4000;
 
 bool parseInt(const std::string& word, int& value)
 {
@@ -57,10 +56,8 @@ int virtualKeyOf(const std::string& name)
     for (const NamedKey& k : NAMED_KEYS)
         if (name == k.name)
             return k.code;
-    if (name.size() == 11 && name.compare(0, 10, "VK_NUMPAD") == 0 && name[10] >= '0' && name[10] <= '9')
-        return 0x60 + (name[10] - '0');
     if (name.size() == 10 && name.compare(0, 9, "VK_NUMPAD") == 0 && name[9] >= '0' && name[9] <= '9')
-        return 0x60 + (name[9] - '0');
+        return static_cast<int>(VK_NUMPAD0) + (name[9] - '0');
     return -1;
 }
 
@@ -118,7 +115,7 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                 return fail("unknown key " + w[1]);
             c.kind = ScriptCommand::Key;
             c.a = vk;
-            c.b = (vk == 0x08 ? VK_BACK_SCAN_CODE : 0) | (w.size() == 3 ? KEY_REPEAT_FLAG : 0);
+            c.b = static_cast<int>(keyFlagsOf(static_cast<unsigned>(vk), w.size() == 3));
         } else if (verb == "move") {
             if (!point(ScriptCommand::Move))
                 return false;

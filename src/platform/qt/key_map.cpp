@@ -52,8 +52,3 @@ unsigned windowsKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, unsigned xkbKe
         return 'A' + static_cast<unsigned>(qtKey - Qt::Key_A);
     return 0;
 }
-
-unsigned windowsKeyFlags(unsigned vk, bool autoRepeat)
-{
-    return (vk == VK_BACK ? VK_BACK_SCAN_CODE : 0) | (autoRepeat ? KEY_REPEAT_FLAG : 0);
-}

@@ -1,35 +1,10 @@
 #pragma once
 #include <Qt>
 
-// Windows virtual-key codes the view's key interpreter knows.
-constexpr unsigned VK_BACK = 0x08;
-constexpr unsigned VK_CLEAR = 0x0C;
-constexpr unsigned VK_PRIOR = 0x21;
-constexpr unsigned VK_NEXT = 0x22;
-constexpr unsigned VK_END = 0x23;
-constexpr unsigned VK_HOME = 0x24;
-constexpr unsigned VK_LEFT = 0x25;
-constexpr unsigned VK_UP = 0x26;
-constexpr unsigned VK_RIGHT = 0x27;
-constexpr unsigned VK_DOWN = 0x28;
-constexpr unsigned VK_INSERT = 0x2D;
-constexpr unsigned VK_DELETE = 0x2E;
-constexpr unsigned VK_NUMPAD0 = 0x60;
-constexpr unsigned VK_MULTIPLY = 0x6A;
-constexpr unsigned VK_ADD = 0x6B;
-constexpr unsigned VK_SUBTRACT = 0x6D;
-constexpr unsigned VK_DIVIDE = 0x6F;
-
-// Scan code Windows reports for Backspace, and the key-flags bit of a key
-// that was already down.
-constexpr unsigned VK_BACK_SCAN_CODE = 14;
-constexpr unsigned KEY_REPEAT_FLAG = 0x4000;
+#include "platform/virtual_keys.h"
 
 // Returns the Windows virtual-key code of a Qt key press, 0 for keys the view
 // is never given. xkbKeycode is the X keyboard's keycode (0 when unknown): the
 // main keyboard's digit row is told by position, so Shift+8 is still '8'.
 unsigned windowsKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, unsigned xkbKeycode);
 
-// Returns the key flags of a key-down: the scan code in bits 0-7 (Backspace
-// only) and the auto-repeat bit.
-unsigned windowsKeyFlags(unsigned vk, bool autoRepeat);

@@ -97,7 +97,7 @@ void ViewWidget::keyPressEvent(QKeyEvent* e)
     }
     bool repeat = e->isAutoRepeat() ||
                   (releasedScanCode_ != 0 && e->nativeScanCode() == releasedScanCode_ && e->timestamp() == releasedAt_);
-    deliverKeyDown(vk, windowsKeyFlags(vk, repeat));
+    deliverKeyDown(vk, keyFlagsOf(vk, repeat));
 }
 
 void ViewWidget::keyReleaseEvent(QKeyEvent* e)
