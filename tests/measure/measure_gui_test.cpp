@@ -2,79 +2,15 @@
 // painting run with real pointer moves and keys, and compares its view with
 // the script runner's shot of the same events.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/desktop_session.h"
 #include "support/test_support.h"
 
-extern char** environ;
-
 namespace {
-
-const char* const MAIN_TITLE_PATTERN = "^面積集計 - Ochrelab : Sample\\.jpg$";
-// A bound on waiting for the program, not a measure of its speed.
-constexpr auto PATIENCE = std::chrono::seconds(60);
-
-bool onPath(const std::string& tool)
-{
-    std::string dirs = std::getenv("PATH") ? std::getenv("PATH") : "";
-    std::stringstream parts(dirs);
-    std::string d;
-    while (std::getline(parts, d, ':'))
-        if (access((d + "/" + tool).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-pid_t spawn(std::vector<std::string> args, const std::string& out, const std::string& cwd = "")
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!cwd.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return r == 0 ? pid : -1;
-}
-
-// Runs a tool to completion and returns its standard output.
-std::string tool(const std::vector<std::string>& args, const std::string& scratch)
-{
-    pid_t pid = spawn(args, scratch);
-    if (pid > 0)
-        waitpid(pid, nullptr, 0);
-    std::vector<uint8_t> bytes = readFile(scratch);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void stop(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
 
 // Finds the sampling marker of a 43-pixel window in a view: a row whose 43
 // pixels run white x5, red x5, ... (the unlocked frame). Returns its top-left.
@@ -94,164 +30,88 @@ bool findMarker(const Picture& p, int& left, int& top)
     return false;
 }
 
-class PaintingRun : public ::testing::Test {
+// The brush step and image point of a status text ("[ 7 ] 600 386"), or "".
+std::string statusPoint(const std::string& status)
+{
+    size_t open = status.find('[');
+    if (open == std::string::npos)
+        return "";
+    std::stringstream words(status.substr(open));
+    std::string word, point;
+    for (int i = 0; i < 5 && words >> word; ++i)
+        point += word + " ";
+    return point;
+}
+
+class PaintingRun : public SampleWindowTest {
 protected:
-    std::string dir;
-    pid_t display = -1;
-    pid_t program = -1;
+    // With no window manager the window under the pointer takes the keys.
+    static void key(const std::string& name) { toolOutput({"xdotool", "key", name}); }
+    static void moveTo(int x, int y) { toolOutput({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
 
-    void SetUp() override
+    // Dumps until the status line starts with prefix and, when moved is
+    // set, names another image point than before: the last input has been
+    // handled, so a mouse move sent next cannot be merged with it.
+    bool awaitStatus(const std::string& prefix, bool moved, Picture& view, std::string& state)
     {
-        if (!onPath("Xvfb") || !onPath("xdotool"))
-            GTEST_SKIP() << "Xvfb or xdotool is not installed; the desktop program is not tried";
-        dir = makeTempDir();
-        mkdir((dir + "/runtime").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", (dir + "/runtime").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // Xvfb picks a free display number itself and writes it to a pipe.
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp",
-                                      "-screen", "0", "1280x1024x24"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int spawned = posix_spawnp(&display, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        std::string number;
-        char ch;
-        while (spawned == 0 && read(ready[0], &ch, 1) == 1 && ch != '\n')
-            number += ch;
-        close(ready[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-        while (xdo({"getmouselocation"}).empty()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "display :" << number << " does not answer";
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        xdo({"mousemove", "1279", "1023"});
-    }
-
-    void TearDown() override
-    {
-        stop(program);
-        stop(display);
-        if (!dir.empty() && !HasFailure())
-            std::filesystem::remove_all(dir);
-    }
-
-    std::string xdo(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "xdotool");
-        return tool(args, dir + "/xdo.out");
-    }
-
-    std::string dumpPath() const { return dir + "/view.bmp"; }
-
-    // Lets the program handle what it was sent, then has it write its view
-    // and reads it (the name is freed for the next dump).
-    Picture dump(const std::string& keepAs)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        kill(program, SIGUSR1);
-        auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-        while (!std::filesystem::exists(dumpPath()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::string kept = dir + "/" + keepAs;
-        std::filesystem::rename(dumpPath(), kept);
-        Picture p;
-        EXPECT_TRUE(readShot(kept, p));
-        return p;
-    }
-
-    void keyAndWait(const std::string& name)
-    {
-        xdo({"key", name});
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    void moveAndWait(int x, int y)
-    {
-        xdo({"mousemove", std::to_string(x), std::to_string(y)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::string before = statusPoint(statusLine(state));
+        return dumpUntil(session, view, state, [&](const Picture&, const std::string& s) {
+            std::string now = statusLine(s);
+            return now.rfind(prefix, 0) == 0 && (!moved || statusPoint(now) != before);
+        });
     }
 };
 
 TEST_F(PaintingRun, RealWindowShowsWhatTheScriptRunnerShows)
 {
-    std::filesystem::path sample = std::filesystem::path(OCHRE_BINARY).parent_path() / "Sample.jpg";
-    ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
-    std::filesystem::copy_file(sample, dir + "/Sample.jpg");
-    setenv("OCHRE_DUMP_FRAMEBUFFER", dumpPath().c_str(), 1);
-    program = spawn({OCHRE_BINARY}, dir + "/qt.out", dir);
-    unsetenv("OCHRE_DUMP_FRAMEBUFFER");
-    ASSERT_GT(program, 0);
-    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-    std::string window;
-    while (window.empty()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "no main window; windows shown:\n"
-            << xdo({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
-        window = xdo({"search", "--onlyvisible", "--name", MAIN_TITLE_PATTERN});
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    // The window may be found before it has its size.
-    int wx = 0, wy = 0, ww = 0, wh = 0;
-    while (ww <= 200 && std::chrono::steady_clock::now() < deadline) {
-        std::string geometry = xdo({"getwindowgeometry", "--shell", window.substr(0, window.find('\n'))});
-        std::stringstream g(geometry);
-        std::string line;
-        while (std::getline(g, line)) {
-            if (line.rfind("X=", 0) == 0) wx = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0) wy = std::stoi(line.substr(2));
-            if (line.rfind("WIDTH=", 0) == 0) ww = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) wh = std::stoi(line.substr(7));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_GT(ww, 200);
+    ASSERT_GT(geometry.width, 200);
     // A point well inside the view: the middle of the frame.
-    int px = wx + ww / 2, py = wy + wh / 2;
-    moveAndWait(px, py);
-    keyAndWait("q");
-    Picture first = dump("sampling.bmp");
+    int px = geometry.x + geometry.width / 2, py = geometry.y + geometry.height / 2;
+    moveTo(px, py);
+    key("q");
+    Picture first;
+    std::string state;
     int left = 0, top = 0;
-    ASSERT_TRUE(findMarker(first, left, top)) << "no sampling marker on the view";
+    ASSERT_TRUE(dumpUntil(session, first, state, [&](const Picture& v, const std::string&) {
+        return findMarker(v, left, top);
+    })) << "no sampling marker on the view\n"
+        << state << sessionReport(session);
     int cx = left + 21, cy = top + 21;
     int ox = px - cx, oy = py - cy;
     // The rest of the run, in client points.
     const int path[][2] = {{cx, cy}, {cx + 30, cy + 5}, {cx + 60, cy + 12}};
-    keyAndWait("w");
-    moveAndWait(ox + path[1][0], oy + path[1][1]);
-    moveAndWait(ox + path[2][0], oy + path[2][1]);
-    keyAndWait("9");
-    keyAndWait("q");
-    Picture shown = dump("painted.bmp");
-    // The locked marker is back at the last point: its corner is green.
-    EXPECT_EQ(shown.at(path[2][0] - 21, path[2][1] - 21), 0x00FF00u);
+    Picture shown;
+    key("w");
+    ASSERT_TRUE(awaitStatus("塗装", false, shown, state)) << "'W' did not start painting\n" << state;
+    moveTo(ox + path[1][0], oy + path[1][1]);
+    ASSERT_TRUE(awaitStatus("塗装中", true, shown, state)) << "no paint at the second point\n" << state;
+    moveTo(ox + path[2][0], oy + path[2][1]);
+    ASSERT_TRUE(awaitStatus("塗装中", true, shown, state)) << "no paint at the third point\n" << state;
+    key("9");
+    key("q");
 
-    std::string script = "size " + std::to_string(shown.width) + " " + std::to_string(shown.height) + "\n" +
+    std::string script = "size " + std::to_string(first.width) + " " + std::to_string(first.height) + "\n" +
                          "move " + std::to_string(cx) + " " + std::to_string(cy) + "\nkey Q\nkey W\n" +
                          "move " + std::to_string(path[1][0]) + " " + std::to_string(path[1][1]) + "\n" +
                          "move " + std::to_string(path[2][0]) + " " + std::to_string(path[2][1]) + "\n" +
                          "key 9\nkey Q\n";
-    RunResult run = runScript(dir, script, dir + "/shot.bmp");
+    RunResult run = runScript(session.dir, script, session.dir + "/shot.bmp");
     ASSERT_EQ(run.status, 0) << run.err;
     Picture expected;
-    ASSERT_TRUE(readShot(dir + "/shot.bmp", expected));
+    ASSERT_TRUE(readShot(session.dir + "/shot.bmp", expected));
+    // The last keys are handled once the view shows their effect; a view
+    // that never does is compared as last seen.
+    dumpUntil(session, shown, state, [&](const Picture& v, const std::string&) { return v.pixels == expected.pixels; });
     ASSERT_EQ(expected.width, shown.width);
     ASSERT_EQ(expected.height, shown.height);
+    // The locked marker is back at the last point: its corner is green.
+    EXPECT_EQ(shown.at(path[2][0] - 21, path[2][1] - 21), 0x00FF00u);
     size_t differing = 0, firstAt = 0;
     for (size_t i = 0; i < expected.pixels.size(); ++i)
         if (expected.pixels[i] != shown.pixels[i] && differing++ == 0)
             firstAt = i;
-    EXPECT_EQ(differing, 0u) << "first at (" << firstAt % shown.width << ", " << firstAt / shown.width << ")";
+    EXPECT_EQ(differing, 0u) << "first at (" << firstAt % shown.width << ", " << firstAt / shown.width << ")\n"
+                             << state << sessionReport(session);
 }
 
 } // namespace
