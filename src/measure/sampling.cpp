@@ -15,7 +15,11 @@ Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h)
     int top = std::max({cy - h, g.scrollY, 0});
     int right = std::min({cx + h + 1, g.scrollX + g.visibleColumns, MAX_IMAGE_WIDTH});
     int bottom = std::min({cy + h + 1, g.scrollY + g.visibleRows, MAX_IMAGE_HEIGHT});
-    return {left, top, std::max(right, left), std::max(bottom, top)};
+    // An empty window keeps no position: a cursor far outside the image would
+    // otherwise name cells beyond the store's rows.
+    if (right <= left || bottom <= top)
+        return {0, 0, 0, 0};
+    return {left, top, right, bottom};
 }
 
 void locateCursor(int clientX, int clientY)

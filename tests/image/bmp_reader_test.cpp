@@ -41,7 +41,7 @@ uint32_t picturePixel(int x, int y)
 
 std::vector<uint8_t> build(const BmpFile& f)
 {
-    int stride = f.stride ? f.stride : ((3 * f.width + 3) / 4) * 4;
+    int64_t stride = f.stride ? f.stride : ((3 * static_cast<int64_t>(f.width) + 3) / 4) * 4;
     int rows = f.storedRows >= 0 ? f.storedRows : f.height;
     Bytes pixels;
     for (int k = 0; k < rows; ++k) {
@@ -50,7 +50,7 @@ std::vector<uint8_t> build(const BmpFile& f)
             uint32_t p = picturePixel(x, y);
             pixels.u8(p & 0xFF).u8((p >> 8) & 0xFF).u8((p >> 16) & 0xFF);
         }
-        pixels.fill(stride - 3 * f.width, 0);
+        pixels.fill(static_cast<size_t>(stride - 3 * static_cast<int64_t>(f.width)), 0);
     }
     int64_t realSize = static_cast<int64_t>(f.offset) + pixels.data.size();
     Bytes b;

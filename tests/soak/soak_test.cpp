@@ -255,7 +255,11 @@ TEST_F(Soak, LongWorkingRunKeepsItsPaintAndItsMemory)
                 "%ld boxes, %d regions\n",
                 moves, seconds, peak, baseline, warmup, backend.statusTexts, backend.boxes,
                 gRegionTable.currentRegion - 1);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed blocks back in its quarantine, so the
+    // resident size says nothing there; its leak check stands in.
     EXPECT_LT(peak - baseline, 1024) << "memory grew after the first " << warmup << " moves";
+#endif
     EXPECT_GT(gRegionTable.currentRegion, 1) << "no region was finished";
     long paintedPixels = 0;
     for (int row = 0; row < MAX_IMAGE_HEIGHT; ++row)
