@@ -47,6 +47,12 @@ std::string summaryHead(const std::string& p, const std::string& w, const std::s
            SHARE + "(%)   " + DENSITY + IDEO_SPACE + " " + SHARE + "-2(%)" + CRLF;
 }
 
+// The hand-written bytes of a worked example's report.
+std::string workedFile(const std::string& name)
+{
+    return std::string(OCHRE_TEST_DATA_DIR) + "/results/" + name;
+}
+
 std::string fileText(const std::string& path)
 {
     std::vector<uint8_t> bytes = readFile(path);
@@ -136,18 +142,16 @@ TEST_F(ResultFiles, PaintSummaryOfTheWorkedExample)
 {
     // 100 x 50; region 1 (200, 30, 40) level 0 with 1200 pixels, region 2
     // (10, 20, 230) level 5 with 801 pixels; 2999 unpainted.
-    useImage(100, 50);
+    useImage(100, 50, "worked.jpg");
     paintCells(0, 1200, 1);
     paintCells(1200, 801, 2);
     setEntry(1, 200, 30, 40, 0);
     setEntry(2, 10, 20, 230, 5);
     gRegionTable.currentRegion = 3;
     ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
-    std::string expected = summaryHead("5000", "100", "50", "2001", "40.0", "32.0") +
-                           "    0   -   -   -       2999     60.0       -         -" + CRLF +
-                           "    1 200  30  40       1200     24.0      1.00     24.0" + CRLF +
-                           "    2  10  20 230        801     16.0      0.50      8.0" + CRLF;
-    EXPECT_EQ(fileText(path("pic_PaintSum.txt")), expected);
+    std::vector<uint8_t> expected = readFile(workedFile("worked_PaintSum.txt"));
+    ASSERT_FALSE(expected.empty()) << "no expected file in " << OCHRE_TEST_DATA_DIR;
+    EXPECT_EQ(readFile(path("worked_PaintSum.txt")), expected);
 }
 
 TEST_F(ResultFiles, PaintSummaryWithNoFinishedRegionListsOnlyTheUnpainted)
@@ -260,17 +264,13 @@ void setPolygon(int p, std::initializer_list<VertexPoint> vertices, double area,
 
 TEST_F(ResultFiles, OutlineSummaryOfTheWorkedExample)
 {
-    useImage(4, 2);
+    // The rectangle (0, 0), (100, 0), (100, 50), (0, 50) on a 640 x 480 image.
+    useImage(640, 480, "worked.jpg");
     setPolygon(0, {{0, 0}, {1600, 0}, {1600, 800}, {0, 800}}, 5000.0, 300.0);
     ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 640.0 * 480.0), OUTLINE_SUMMARY_WRITTEN);
-    std::string expected = "Sum(1) 5000 / 307200 = 0.016276" + CRLF +
-                           "       1 ,        4 ,       5000.0 ,        300.0" + CRLF +
-                           "1 , 4 , 5000 , 300" + CRLF +
-                           "       0 ,     0.0 ,     0.0" + CRLF +
-                           "       1 ,   100.0 ,     0.0" + CRLF +
-                           "       2 ,   100.0 ,    50.0" + CRLF +
-                           "       3 ,     0.0 ,    50.0" + CRLF;
-    EXPECT_EQ(fileText(path("pic_OutlineSum.txt")), expected);
+    std::vector<uint8_t> expected = readFile(workedFile("worked_OutlineSum.txt"));
+    ASSERT_FALSE(expected.empty()) << "no expected file in " << OCHRE_TEST_DATA_DIR;
+    EXPECT_EQ(readFile(path("worked_OutlineSum.txt")), expected);
 }
 
 TEST_F(ResultFiles, OutlineSummaryWithoutPolygons)
