@@ -24,7 +24,7 @@ bool hasFlag(const Spec& s, char f)
     return std::memchr(s.flags, f, static_cast<size_t>(s.flagCount)) != nullptr;
 }
 
-// Rebuilds the specification for the C library, with the given width and
+// Rebuilds one conversion ("%-8.2f") for the C library, with the given width and
 // precision (-1 leaves them out).
 std::string specText(const Spec& s, int width, int precision, const char* length)
 {
@@ -39,7 +39,7 @@ std::string specText(const Spec& s, int width, int precision, const char* length
     return t;
 }
 
-// printf into a std::string; the specification holds one conversion.
+// printf into a std::string; spec holds one conversion.
 template <typename T>
 void appendFormatted(std::string& out, const std::string& spec, T value)
 {
