@@ -20,37 +20,6 @@ namespace {
 
 const char* const RESULT_FILES[] = {"Sample_OutlineSum.txt", "Sample_PaintSum.txt", "Sample_A.bmp"};
 
-// Finds the sampling marker of a 43-pixel window in a view: a row whose 43
-// pixels run white x5, red x5, ... (the unlocked frame). Returns its top-left.
-bool findMarker(const Picture& p, int& left, int& top)
-{
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x + 43 <= p.width; ++x) {
-            bool ok = true;
-            for (int i = 0; i < 43 && ok; ++i)
-                ok = p.at(x + i, y) == ((i / 5) % 2 ? 0xFF0000u : 0xFFFFFFu);
-            if (ok) {
-                left = x;
-                top = y;
-                return true;
-            }
-        }
-    return false;
-}
-
-// The brush step and image point of a status text ("[ 7 ] 600 386"), or "".
-std::string statusPoint(const std::string& status)
-{
-    size_t open = status.find('[');
-    if (open == std::string::npos)
-        return "";
-    std::stringstream words(status.substr(open));
-    std::string word, point;
-    for (int i = 0; i < 5 && words >> word; ++i)
-        point += word + " ";
-    return point;
-}
-
 bool startsWith(const std::string& text, const std::string& prefix)
 {
     return text.rfind(prefix, 0) == 0;

@@ -353,3 +353,31 @@ void SampleWindowTest::TearDown()
 {
     stopDesktop(session, HasFailure());
 }
+
+bool findMarker(const Picture& p, int& left, int& top)
+{
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x + 43 <= p.width; ++x) {
+            bool ok = true;
+            for (int i = 0; i < 43 && ok; ++i)
+                ok = p.at(x + i, y) == ((i / 5) % 2 ? 0xFF0000u : 0xFFFFFFu);
+            if (ok) {
+                left = x;
+                top = y;
+                return true;
+            }
+        }
+    return false;
+}
+
+std::string statusPoint(const std::string& status)
+{
+    size_t open = status.find('[');
+    if (open == std::string::npos)
+        return "";
+    std::stringstream words(status.substr(open));
+    std::string word, point;
+    for (int i = 0; i < 5 && words >> word; ++i)
+        point += word + " ";
+    return point;
+}

@@ -95,6 +95,13 @@ bool hasLine(const std::string& state, const std::string& line);
 // The status line (the first pane) of a dumped frame state.
 std::string statusLine(const std::string& state);
 
+// Finds the sampling marker of a 43-pixel window in a view: a row whose 43
+// pixels run white x5, red x5, ... (the unlocked frame). Returns its top-left.
+bool findMarker(const Picture& p, int& left, int& top);
+
+// The brush step and image point of a status text ("[ 7 ] 600 386"), or "".
+std::string statusPoint(const std::string& status);
+
 // A test with the program showing the sample on its own display, its main
 // window laid out; skipped where Xvfb or xdotool is missing. A failed run
 // keeps its files for a look.
