@@ -9,7 +9,7 @@
 
 namespace {
 
-// One conversion specification, as read from the format.
+// One conversion, as read from the format.
 struct Spec {
     char flags[8];
     int flagCount;
@@ -189,7 +189,7 @@ void appendInteger(std::string& out, const Spec& s, va_list& args)
     }
 }
 
-// Reads one specification after its '%'; returns the position after it, or
+// Reads one conversion after its '%'; returns the position after it, or
 // nullptr when the format ends inside it.
 const char* readSpec(const char* p, Spec& s, va_list& args)
 {
