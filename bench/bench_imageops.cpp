@@ -74,14 +74,16 @@ double memcpyOfColourPlane(size_t cells)
     return t;
 }
 
-void BM_Backup(benchmark::State& state)
+// Times op against a memcpy of the colour plane, on a picture with seed.
+template <typename Op>
+void versusPlaneCopy(benchmark::State& state, int seed, Op op)
 {
-    fillPicture(W, H, 1);
+    fillPicture(W, H, seed);
     saveImageCopy(BackupPlane, BackupInfo);
     double base = 0, figure = 0;
     for (auto _ : state) {
         base += memcpyOfColourPlane(PLANE_CELLS);
-        double t = timed([] { saveImageCopy(BackupPlane, BackupInfo); });
+        double t = timed(op);
         benchmark::ClobberMemory();
         figure += t;
         state.SetIterationTime(t);
@@ -89,19 +91,14 @@ void BM_Backup(benchmark::State& state)
     state.counters["vs_memcpy"] = figure / base;
 }
 
+void BM_Backup(benchmark::State& state)
+{
+    versusPlaneCopy(state, 1, [] { saveImageCopy(BackupPlane, BackupInfo); });
+}
+
 void BM_Restore(benchmark::State& state)
 {
-    fillPicture(W, H, 2);
-    saveImageCopy(BackupPlane, BackupInfo);
-    double base = 0, figure = 0;
-    for (auto _ : state) {
-        base += memcpyOfColourPlane(PLANE_CELLS);
-        double t = timed([] { restoreImageCopy(BackupPlane, BackupInfo); });
-        benchmark::ClobberMemory();
-        figure += t;
-        state.SetIterationTime(t);
-    }
-    state.counters["vs_memcpy"] = figure / base;
+    versusPlaneCopy(state, 2, [] { restoreImageCopy(BackupPlane, BackupInfo); });
 }
 
 void BM_Brighten(benchmark::State& state)

@@ -19,6 +19,7 @@
 #include "image/bmp_writer.h"
 #include "image/image_store.h"
 #include "platform/platform.h"
+#include "support/null_platform.h"
 
 namespace {
 
@@ -26,33 +27,6 @@ constexpr int W = MAX_IMAGE_WIDTH;
 constexpr int H = MAX_IMAGE_HEIGHT;
 
 using Clock = std::chrono::steady_clock;
-
-// Boxes are answered at once; the intake of these files shows none.
-class QuietBackend : public PlatformBackend {
-public:
-    int askBox(const std::string&, int type) override { return type == MB_YESNO ? IDNO : IDOK; }
-    void showStatusText(const std::string&) override {}
-    void showTitle(const std::string&) override {}
-    Point clientOrigin() override { return Point{0, 0}; }
-    void pointerPlaced(int, int) override {}
-    bool chooseFile(const std::string&, const std::string&, std::string&) override { return false; }
-    void showTextFile(const std::string&) override {}
-    std::string programPath() override { return "/nonexistent/ochrelab"; }
-    void showAbout() override {}
-    void present(const Rect&) override {}
-};
-
-class NoView : public ViewHandlers {
-public:
-    void onPaint() override {}
-    void onKeyDown(unsigned, unsigned, unsigned) override {}
-    void onMouseMove(int, int) override {}
-    void onLButtonDown(int, int) override {}
-    void onRButtonDown(int, int) override {}
-    void onLButtonDblClk(int, int) override {}
-    void onMButtonDblClk(int, int) override {}
-    void onCommand(int) override {}
-};
 
 uint32_t hash(uint32_t v)
 {
@@ -98,7 +72,7 @@ struct Inputs {
 };
 
 QuietBackend theBackend;
-NoView theView;
+NullView theView;
 
 void prepare(Inputs& i)
 {

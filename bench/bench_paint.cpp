@@ -16,6 +16,7 @@
 #include "measure/region_table.h"
 #include "measure/sampling.h"
 #include "platform/platform.h"
+#include "support/null_platform.h"
 
 namespace {
 
@@ -32,22 +33,7 @@ double timed(F&& f)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// Status texts and pointer placement go nowhere.
-class SilentBackend : public PlatformBackend {
-public:
-    int askBox(const std::string&, int) override { return IDNO; }
-    void showStatusText(const std::string&) override {}
-    void showTitle(const std::string&) override {}
-    Point clientOrigin() override { return {0, 0}; }
-    void pointerPlaced(int, int) override {}
-    bool chooseFile(const std::string&, const std::string&, std::string&) override { return false; }
-    void showTextFile(const std::string&) override {}
-    std::string programPath() override { return {}; }
-    void showAbout() override {}
-    void present(const Rect&) override {}
-};
-
-SilentBackend silent;
+QuietBackend silent;
 
 // An image as large as the view, a third of it painted in vertical bands by
 // three regions at different levels, placed at zoom 1 in a w x h view.

@@ -8,34 +8,9 @@
 
 #include "image/image_store.h"
 #include "platform/platform.h"
+#include "support/null_platform.h"
 
 namespace {
-
-class SilentBackend : public PlatformBackend {
-public:
-    int askBox(const std::string&, int type) override { return type == MB_YESNO ? IDNO : IDOK; }
-    void showStatusText(const std::string&) override {}
-    void showTitle(const std::string&) override {}
-    Point clientOrigin() override { return {0, 0}; }
-    void pointerPlaced(int, int) override {}
-    bool chooseFile(const std::string&, const std::string&, std::string&) override { return false; }
-    void showTextFile(const std::string&) override {}
-    std::string programPath() override { return std::string(); }
-    void showAbout() override {}
-    void present(const Rect&) override {}
-};
-
-class NoView : public ViewHandlers {
-public:
-    void onPaint() override {}
-    void onKeyDown(unsigned, unsigned, unsigned) override {}
-    void onMouseMove(int, int) override {}
-    void onLButtonDown(int, int) override {}
-    void onRButtonDown(int, int) override {}
-    void onLButtonDblClk(int, int) override {}
-    void onMButtonDblClk(int, int) override {}
-    void onCommand(int) override {}
-};
 
 std::string folder;
 
@@ -43,8 +18,8 @@ std::string folder;
 
 void setUpFuzzPlatform()
 {
-    static SilentBackend backend;
-    static NoView view;
+    static QuietBackend backend;
+    static NullView view;
     if (!folder.empty())
         return;
     char pattern[] = "/tmp/ochrelab-fuzz-XXXXXX";

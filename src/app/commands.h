@@ -44,3 +44,6 @@ constexpr bool commandEnabled(int id)
         return id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT;
     }
 }
+
+// The status text of a program at rest, written by commands that end work.
+constexpr const char* READY_TEXT = "レディ";

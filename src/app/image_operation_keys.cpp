@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/commands.h"
 #include "app/edit_mode.h"
 #include "app/key_commands.h"
 #include "app/subsystem_keys.h"
@@ -27,7 +28,6 @@ constexpr const char* JOIN_SIZE_NOTICE =
     "縦・横どちらかのサイズが一致する必要があります。";
 constexpr const char* JOIN_NO_MATCH_NOTICE =
     "旧画像に対して新画像の連結を試みましたが、RGBの一致する行または列は見つかりませんでした。";
-constexpr const char* READY_TEXT = "レディ";
 
 std::string formatted(const char* format, int a, int b, int c = 0, int d = 0)
 {

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "app/commands.h"
 #include "app/edit_mode.h"
 #include "app/key_commands.h"
+#include "app/mouse_handling.h"
 #include "display/view_geometry.h"
 #include "measure/density.h"
 #include "measure/painting.h"
@@ -15,7 +17,6 @@
 
 namespace {
 
-const char* const READY_TEXT = "レディ";
 const char* const ERASE_ALL_QUESTION = "塗料をすべて消去します。";
 const char* const HIDDEN_TEXT =
     "一時的に塗料を消去し、面積確定作業を停止しています。　この制限は 'V' または（+）キーで解除されます。";
@@ -61,16 +62,12 @@ void askFinishRegion()
 void keyQ()
 {
     RegionTable& t = gRegionTable;
-    const ViewGeometry& g = gViewGeometry;
     if (EditMode == Idle) {
         int result = startSampling(viewDC());
-        if (result == SAMPLING_STARTED) {
-            const RegionEntry& c = currentEntry();
-            setStatusText(formatPrintf(SAMPLING_STARTED_FORMAT, g.brushSizeStep, g.cursorImageX, g.cursorImageY, c.red,
-                                    c.green, c.blue, t.currentRegion));
-        } else if (result == SAMPLING_NUMBERS_EXHAUSTED) {
+        if (result == SAMPLING_STARTED)
+            showRegionStatus(SAMPLING_STARTED_FORMAT, false);
+        else if (result == SAMPLING_NUMBERS_EXHAUSTED)
             messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
-        }
     } else if (EditMode == ColourSearch || EditMode == ColourSampled) {
         if (t.colourLocked == 1) {
             askFinishRegion();
@@ -111,9 +108,7 @@ void keyW()
         }
     }
     startPainting(viewDC());
-    const RegionEntry& c = currentEntry();
-    setStatusText(formatPrintf(PAINTING_STARTED_FORMAT, g.brushSizeStep, g.cursorImageX, g.cursorImageY,
-                            levelPercent(t.currentLevel), c.red, c.green, c.blue, t.currentRegion));
+    showRegionStatus(PAINTING_STARTED_FORMAT, true);
     requestRedraw(VIEW_REDRAW_IN_PLACE);
 }
 
@@ -121,10 +116,8 @@ void keyE()
 {
     if (EditMode != ColourSearch && EditMode != ColourSampled && EditMode != Painting)
         return;
-    const ViewGeometry& g = gViewGeometry;
     int mode = startRemoval(viewDC());
-    const char* format = mode == EraseFreshPaint ? FRESH_REMOVAL_STARTED_FORMAT : ANY_REMOVAL_STARTED_FORMAT;
-    setStatusText(formatPrintf(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY));
+    showRemovalStatus(mode == EraseFreshPaint ? FRESH_REMOVAL_STARTED_FORMAT : ANY_REMOVAL_STARTED_FORMAT);
     requestRedraw(VIEW_REDRAW_IN_PLACE);
 }
 

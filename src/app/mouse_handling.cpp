@@ -21,8 +21,8 @@ const char* const PAINTING_FORMAT = "塗装中 [ %d ] %d %d   【 %d％ 】 %d %
 const char* const REMOVING_ANY_FORMAT = "塗装済み塗料・除去中 [ %d ] %d %d";
 const char* const REMOVING_FRESH_FORMAT = "塗り立て塗料・除去中 [ %d ] %d %d";
 
-// The texts with the region's colour: step, cursor, (percentage,) colour and
-// number.
+} // namespace
+
 void showRegionStatus(const char* format, bool withPercent)
 {
     const ViewGeometry& g = gViewGeometry;
@@ -41,8 +41,6 @@ void showRemovalStatus(const char* format)
     const ViewGeometry& g = gViewGeometry;
     setStatusText(formatPrintf(format, g.brushSizeStep, g.cursorImageX, g.cursorImageY));
 }
-
-} // namespace
 
 void handleMouseMove(int x, int y)
 {

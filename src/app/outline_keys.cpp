@@ -1,5 +1,6 @@
 #include "app/outline_keys.h"
 
+#include "app/commands.h"
 #include "app/edit_mode.h"
 #include "app/key_commands.h"
 #include "app/subsystem_keys.h"
@@ -11,7 +12,6 @@ int backspaceRepeat = 0;
 namespace {
 
 constexpr const char* CLEAR_POLYGONS_QUESTION = "ポリゴンをすべて消去します。";
-constexpr const char* READY_TEXT = "レディ";
 constexpr int LONG_TRACE_VERTICES = 200;
 constexpr int SINGLE_STEP_REPEATS = 20;
 constexpr int MAX_BACKSPACE_REPEAT = 200;

@@ -10,7 +10,7 @@
 namespace {
 
 // One conversion, as read from the format.
-struct Spec {
+struct Conversion {
     char flags[8];
     int flagCount;
     int width;     // -1: none
@@ -19,14 +19,14 @@ struct Spec {
     char conversion;
 };
 
-bool hasFlag(const Spec& s, char f)
+bool hasFlag(const Conversion& s, char f)
 {
     return std::memchr(s.flags, f, static_cast<size_t>(s.flagCount)) != nullptr;
 }
 
 // Rebuilds one conversion ("%-8.2f") for the C library, with the given width and
 // precision (-1 leaves them out).
-std::string specText(const Spec& s, int width, int precision, const char* length)
+std::string conversionText(const Conversion& s, int width, int precision, const char* length)
 {
     std::string t = "%";
     t.append(s.flags, static_cast<size_t>(s.flagCount));
@@ -39,12 +39,12 @@ std::string specText(const Spec& s, int width, int precision, const char* length
     return t;
 }
 
-// printf into a std::string; spec holds one conversion.
+// printf into a std::string; conversion holds exactly one.
 template <typename T>
-void appendFormatted(std::string& out, const std::string& spec, T value)
+void appendFormatted(std::string& out, const std::string& conversion, T value)
 {
     char small[256];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
     if (n < 0)
         return;
     if (static_cast<size_t>(n) < sizeof small) {
@@ -52,7 +52,7 @@ void appendFormatted(std::string& out, const std::string& spec, T value)
         return;
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conversion.c_str(), value);
     out.append(big.data(), static_cast<size_t>(n));
 }
 
@@ -118,14 +118,14 @@ void widenExponent(std::string& text)
         text.insert(digitsAt, 3 - count, '0');
 }
 
-void appendFloating(std::string& out, const Spec& s, double v)
+void appendFloating(std::string& out, const Conversion& s, double v)
 {
     char c = s.conversion;
     bool fixed = c == 'f' || c == 'F';
     bool exponential = c == 'e' || c == 'E';
     bool general = c == 'g' || c == 'G';
     if (!std::isfinite(v) || !(fixed || exponential || general)) {
-        appendFormatted(out, specText(s, s.width, s.precision, ""), v);
+        appendFormatted(out, conversionText(s, s.width, s.precision, ""), v);
         return;
     }
     int precision = s.precision < 0 ? 6 : s.precision;
@@ -145,11 +145,11 @@ void appendFloating(std::string& out, const Spec& s, double v)
             v = away;
     }
     if (fixed) {
-        appendFormatted(out, specText(s, s.width, precision, ""), v);
+        appendFormatted(out, conversionText(s, s.width, precision, ""), v);
         return;
     }
     std::string text;
-    appendFormatted(text, specText(s, -1, precision, ""), v);
+    appendFormatted(text, conversionText(s, -1, precision, ""), v);
     widenExponent(text);
     int width = s.width;
     if (width > static_cast<int>(text.size())) {
@@ -166,32 +166,32 @@ void appendFloating(std::string& out, const Spec& s, double v)
     out += text;
 }
 
-void appendInteger(std::string& out, const Spec& s, va_list& args)
+void appendInteger(std::string& out, const Conversion& s, va_list& args)
 {
     bool isSigned = s.conversion == 'd' || s.conversion == 'i';
     std::string len = s.length;
     if (len == "ll" || len == "j") {
         if (isSigned)
-            appendFormatted(out, specText(s, s.width, s.precision, "ll"), va_arg(args, long long));
+            appendFormatted(out, conversionText(s, s.width, s.precision, "ll"), va_arg(args, long long));
         else
-            appendFormatted(out, specText(s, s.width, s.precision, "ll"), va_arg(args, unsigned long long));
+            appendFormatted(out, conversionText(s, s.width, s.precision, "ll"), va_arg(args, unsigned long long));
     } else if (len == "l" || len == "z" || len == "t") {
         if (isSigned)
-            appendFormatted(out, specText(s, s.width, s.precision, "l"), va_arg(args, long));
+            appendFormatted(out, conversionText(s, s.width, s.precision, "l"), va_arg(args, long));
         else
-            appendFormatted(out, specText(s, s.width, s.precision, "l"), va_arg(args, unsigned long));
+            appendFormatted(out, conversionText(s, s.width, s.precision, "l"), va_arg(args, unsigned long));
     } else {
         // int, and the narrower types promoted to int
         if (isSigned)
-            appendFormatted(out, specText(s, s.width, s.precision, s.length), va_arg(args, int));
+            appendFormatted(out, conversionText(s, s.width, s.precision, s.length), va_arg(args, int));
         else
-            appendFormatted(out, specText(s, s.width, s.precision, s.length), va_arg(args, unsigned));
+            appendFormatted(out, conversionText(s, s.width, s.precision, s.length), va_arg(args, unsigned));
     }
 }
 
 // Reads one conversion after its '%'; returns the position after it, or
 // nullptr when the format ends inside it.
-const char* readSpec(const char* p, Spec& s, va_list& args)
+const char* readConversion(const char* p, Conversion& s, va_list& args)
 {
     s.flagCount = 0;
     while (*p && std::strchr("-+ #0", *p)) {
@@ -252,8 +252,8 @@ std::string formatPrintf(const char* format, ...)
             break;
         }
         out.append(p, static_cast<size_t>(percent - p));
-        Spec s{};
-        const char* next = readSpec(percent + 1, s, args);
+        Conversion s{};
+        const char* next = readConversion(percent + 1, s, args);
         if (next == nullptr) {
             out += percent;
             break;
@@ -267,13 +267,13 @@ std::string formatPrintf(const char* format, ...)
             appendInteger(out, s, args);
             break;
         case 'c':
-            appendFormatted(out, specText(s, s.width, -1, ""), va_arg(args, int));
+            appendFormatted(out, conversionText(s, s.width, -1, ""), va_arg(args, int));
             break;
         case 's':
-            appendFormatted(out, specText(s, s.width, s.precision, ""), va_arg(args, const char*));
+            appendFormatted(out, conversionText(s, s.width, s.precision, ""), va_arg(args, const char*));
             break;
         case 'p':
-            appendFormatted(out, specText(s, s.width, -1, ""), va_arg(args, void*));
+            appendFormatted(out, conversionText(s, s.width, -1, ""), va_arg(args, void*));
             break;
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
             if (std::strchr(s.length, 'L'))

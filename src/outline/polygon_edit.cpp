@@ -134,17 +134,32 @@ int switchToTraceEntry()
     return OUTLINE_DONE;
 }
 
+namespace {
+
+// Draws the segment from the anchor to (x, y) into the records after
+// traceEnd. Returns its record count, or 0 when there is no room, which stops
+// further drawing until the polygon is closed or backed.
+int drawFromAnchor(int x, int y)
+{
+    int n = traceLine(anchorPixel(), {x, y}, &tracePixels[traceEnd], traceRoom());
+    if (n <= 0) {
+        traceRoomExhausted = 1;
+        return 0;
+    }
+    paintTrace(&tracePixels[traceEnd], n, OUTLINE_COLOUR);
+    return n;
+}
+
+} // namespace
+
 void moveRubberBand(int x, int y)
 {
     eraseRubberBand();
     if (polygonInProgressCount() == 0 || onAnchor(x, y) || traceRoomExhausted)
         return;
-    int n = traceLine(anchorPixel(), {x, y}, &tracePixels[traceEnd], traceRoom());
-    if (n <= 0) {
-        traceRoomExhausted = 1;
+    int n = drawFromAnchor(x, y);
+    if (n == 0)
         return;
-    }
-    paintTrace(&tracePixels[traceEnd], n, OUTLINE_COLOUR);
     rubberBandLength = n;
     rubberBandEnd[0] = x;
     rubberBandEnd[1] = y;
@@ -164,12 +179,9 @@ void traceStep(int x, int y)
         traceRoomExhausted = 1;
         return;
     }
-    int n = traceLine(anchorPixel(), {x, y}, &tracePixels[traceEnd], traceRoom());
-    if (n <= 0) {
-        traceRoomExhausted = 1;
+    int n = drawFromAnchor(x, y);
+    if (n == 0)
         return;
-    }
-    paintTrace(&tracePixels[traceEnd], n, OUTLINE_COLOUR);
     traceEnd += n;
     setAnchor(x, y);
     appendVertex(x, y);

@@ -42,6 +42,15 @@ std::vector<uint8_t> blockJpeg(int width, int height, std::vector<uint8_t>& deco
     return jpeg;
 }
 
+// The picture of decoded BGR rows of the given width, as 0x00RRGGBB.
+std::function<uint32_t(int, int)> decodedPixel(const std::vector<uint8_t>& bgr, int width)
+{
+    return [&bgr, width](int x, int y) {
+        const uint8_t* p = &bgr[(static_cast<size_t>(y) * width + x) * 3];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+}
+
 std::filesystem::path programDir()
 {
     return std::filesystem::path(OCHRE_BINARY).parent_path();
@@ -105,10 +114,7 @@ TEST_F(Startup, SampleJpegIsPlacedAtZoomOneAroundItsCentre)
     EXPECT_EQ(r.out, SAMPLE_TITLE_LINE);
     Picture shot;
     ASSERT_TRUE(readShot(dir + "/shot.bmp", shot));
-    expectPlaced(shot, 90, 55, 120, 90, [&](int x, int y) {
-        const uint8_t* p = &bgr[(static_cast<size_t>(y) * 120 + x) * 3];
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    });
+    expectPlaced(shot, 90, 55, 120, 90, decodedPixel(bgr, 120));
     EXPECT_TRUE(std::filesystem::exists(programDir() / "work.bmp"));
 }
 
@@ -137,10 +143,7 @@ TEST_F(Startup, RepaintKeepsTheWorkAndDoesNotReload)
     ASSERT_TRUE(readShot(dir + "/shot.bmp", shot));
     ASSERT_EQ(shot.width, 50);
     // Re-placed around the unchanged centre (7, 7): hw = 24, hh = 19.
-    expectPlaced(shot, 17, 12, 16, 16, [&](int x, int y) {
-        const uint8_t* p = &bgr[(static_cast<size_t>(y) * 16 + x) * 3];
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    });
+    expectPlaced(shot, 17, 12, 16, 16, decodedPixel(bgr, 16));
 }
 
 TEST_F(Startup, ClientLargerThanTheComposedAreaGetsBlackStrips)

@@ -7,19 +7,8 @@
 
 #include "image/image_store.h"
 #include "platform/platform.h"
+#include "support/null_platform.h"
 #include "support/test_support.h"
-
-class NullView : public ViewHandlers {
-public:
-    void onPaint() override {}
-    void onKeyDown(unsigned, unsigned, unsigned) override {}
-    void onMouseMove(int, int) override {}
-    void onLButtonDown(int, int) override {}
-    void onRButtonDown(int, int) override {}
-    void onLButtonDblClk(int, int) override {}
-    void onMButtonDblClk(int, int) override {}
-    void onCommand(int) override {}
-};
 
 // The cell a freshly read pixel 0x00RRGGBB becomes.
 inline PixelCell cellOf(uint32_t rgb)

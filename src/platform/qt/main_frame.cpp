@@ -28,7 +28,6 @@ constexpr int FRAME_HEIGHT = 600;
 
 // The framework's idle text of the status bar's first pane, and its title
 // for a window whose view has not yet named an image.
-const char* const IDLE_TEXT = "レディ";
 const char* const UNTITLED_TITLE = "無題 - Ochrelab";
 
 constexpr int SEPARATOR = 0;
@@ -128,7 +127,7 @@ void showIndicator(QLabel* pane, bool on)
 } // namespace
 
 CMainFrame::CMainFrame()
-    : view_(new ViewWidget(this)), statusPane_(new QLabel(fromUtf8(IDLE_TEXT)))
+    : view_(new ViewWidget(this)), statusPane_(new QLabel(fromUtf8(READY_TEXT)))
 {
     setCentralWidget(view_);
     setWindowTitle(fromUtf8(UNTITLED_TITLE));
@@ -350,7 +349,7 @@ bool CMainFrame::event(QEvent* e)
         // Like the framework: a prompt while an item is pointed at, then the
         // idle text.
         QString tip = static_cast<QStatusTipEvent*>(e)->tip();
-        setStatusText(tip.isEmpty() ? fromUtf8(IDLE_TEXT) : tip);
+        setStatusText(tip.isEmpty() ? fromUtf8(READY_TEXT) : tip);
         return true;
     }
     if (e->type() == QEvent::WindowActivate)
