@@ -83,7 +83,7 @@ void prepare(Inputs& i)
     i.bmp = i.dir + "picture.bmp";
     i.jpg = i.dir + "picture.jpg";
     std::vector<uint32_t> px = photograph();
-    if (writeBmp24File(i.bmp.c_str(), px.data(), W, H, W) != 1)
+    if (writeBmp24File(i.bmp.c_str(), px.data(), W, H, W) != 0)
         std::abort();
     std::vector<uint8_t> rgb(px.size() * 3);
     for (size_t k = 0; k < px.size(); ++k) {

@@ -8,13 +8,14 @@
 #include <numbers>
 #include <vector>
 
+#include "display/outline_trace.h"
 #include "app/edit_mode.h"
 #include "display/render.h"
 #include "display/view_geometry.h"
 #include "image/image_store.h"
 #include "measure/region_table.h"
 #include "outline/polygon.h"
-#include "outline/polygon_edit.h"
+#include "display/polygon_entry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -124,9 +125,9 @@ void BM_RenderWithOutlines(benchmark::State& state)
     int outlinePixels = 0;
     for (auto _ : state) {
         resetOutlines();
-        base += timed([&] { renderView(viewDC(), Idle, 0, gImageInfo, client); });
+        base += timed([&] { renderView(viewDC(), false, 0, gImageInfo, client); });
         recordPolygons();
-        double t = timed([&] { renderView(viewDC(), Idle, 0, gImageInfo, client); });
+        double t = timed([&] { renderView(viewDC(), false, 0, gImageInfo, client); });
         outlinePixels = traceEnd;
         figure += t;
         state.SetIterationTime(t);

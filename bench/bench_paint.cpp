@@ -7,12 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "measure/brush.h"
 #include "app/edit_mode.h"
 #include "app/mouse_handling.h"
 #include "display/render.h"
 #include "display/view_geometry.h"
 #include "image/image_store.h"
-#include "measure/painting.h"
+#include "app/subsystem_keys.h"
 #include "measure/region_table.h"
 #include "measure/sampling.h"
 #include "platform/platform.h"
@@ -68,7 +69,7 @@ void prepareView(int w, int h)
     ZoomLevel = 0;
     gViewGeometry.centreX = (w - 1) / 2;
     gViewGeometry.centreY = (h - 1) / 2;
-    renderView(viewDC(), Idle, VIEW_NEW_IMAGE, gImageInfo, ClientRect);
+    renderView(viewDC(), false, VIEW_NEW_IMAGE, gImageInfo, ClientRect);
     for (int i = 0; i < LARGEST_STEP - DEFAULT_BRUSH_STEP; ++i)
         stepBrushSize(1);
     gRegionTable.currentRegion = 4;
@@ -91,7 +92,7 @@ void BM_PaintMoveVsFullRender3840(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         EditMode = Idle;
-        base += timed([&] { renderView(viewDC(), Idle, VIEW_REDRAW_IN_PLACE, gImageInfo, ClientRect); });
+        base += timed([&] { renderView(viewDC(), false, VIEW_REDRAW_IN_PLACE, gImageInfo, ClientRect); });
         EditMode = Painting;
         Point p = strokePoint(i++, w, h);
         double t = timed([&] { handleMouseMove(p.x, p.y); });
@@ -120,7 +121,7 @@ void BM_PaintStampVsPatchCopy800(benchmark::State& state)
         ++i;
         gViewGeometry.cursorImageX = p.x;
         gViewGeometry.cursorImageY = p.y;
-        double t = timed([&] { paintAt(viewDC()); });
+        double t = timed([&] { stampAtCursor(Painting); });
         figure += t;
         state.SetIterationTime(t);
         viewDC().takeDirty();
@@ -134,7 +135,7 @@ void BM_SampleLargestVsPlainSum(benchmark::State& state)
 {
     const int w = 800, h = 600;
     prepareView(w, h);
-    Rect window = brushWindow(gViewGeometry, w / 2, h / 2, gViewGeometry.brushHalfSize);
+    Rect window = brushWindow(gViewGeometry, w / 2, h / 2, gBrush.brushHalfSize);
     double base = 0, figure = 0;
     for (auto _ : state) {
         int sums[3] = {0, 0, 0};

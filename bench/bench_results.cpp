@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "image/annotated_bmp.h"
+#include "results/result_files.h"
+#include "results/annotated_bmp.h"
 #include "image/bmp_writer.h"
 #include "image/image_store.h"
-#include "measure/paint_summary.h"
+#include "results/paint_summary.h"
 #include "measure/region_table.h"
 
 namespace {
@@ -115,7 +116,7 @@ void BM_PaintSummary(benchmark::State& state)
     for (auto _ : state) {
         base += timed([] { benchmark::DoNotOptimize(plainLabelPass()); });
         double t = timed([] {
-            if (writePaintSummary() != PAINT_SUMMARY_WRITTEN)
+            if (writePaintSummary() != RESULT_WRITTEN)
                 std::abort();
         });
         figure += t;
@@ -132,7 +133,7 @@ void BM_AnnotatedBitmap(benchmark::State& state)
     for (auto _ : state) {
         base += timed([&] { writeSameBytes(plainPath); });
         double t = timed([] {
-            if (writeAnnotatedBitmap(gImageInfo.name, IMAGE_W, IMAGE_H) != ANNOTATED_BMP_WRITTEN)
+            if (writeAnnotatedBitmap(gImageInfo.name, IMAGE_W, IMAGE_H) != RESULT_WRITTEN)
                 std::abort();
         });
         figure += t;

@@ -47,7 +47,7 @@ void checkIntakeOutcome(int accepted, const ImageInfo& before)
     const ImageInfo& now = gImageInfo;
     if (now.width < 0 || now.height < 0 || now.width > MAX_IMAGE_WIDTH || now.height > MAX_IMAGE_HEIGHT)
         std::abort();
-    if (!accepted && (now.width != before.width || now.height != before.height || now.bitCount != before.bitCount
+    if (accepted < 0 && (now.width != before.width || now.height != before.height || now.bitCount != before.bitCount
                       || std::strcmp(now.name, before.name) != 0))
         std::abort();
 }

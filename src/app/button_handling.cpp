@@ -1,71 +1,71 @@
 #include "app/mouse_handling.h"
 
-#include "app/edit_mode.h"
+#include "app/messages.h"
+#include "app/mode_machine.h"
+#include "display/polygon_entry.h"
 #include "display/view_geometry.h"
 #include "measure/region_table.h"
-#include "outline/polygon_edit.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr const char* POLYGON_LIMIT_TEXT =
-    "ポリゴン数が上限（1000）に達しました。新しいポリゴンは作成できません。";
-// The right button closes polygons in the modes below ColourSearch.
-constexpr int LAST_CLOSING_MODE = 10;
-
-bool paintIsHidden()
+// Returns the outcome of a polygon entry code, with the limit box shown
+// where asked.
+int outlineOutcome(int code, bool reportLimit)
 {
-    return gRegionTable.currentLevel == gRegionTable.levelCount;
-}
-
-void reportLimit(int code)
-{
-    if (code == OUTLINE_POLYGON_LIMIT)
+    if (code == OUTLINE_POLYGON_LIMIT && reportLimit)
         messageBox(POLYGON_LIMIT_TEXT, MB_OK);
+    if (code == OUTLINE_TO_TRACE)
+        return OUTCOME_TO_TRACE;
+    return code >= 0 ? OUTCOME_DONE : OUTCOME_REFUSED;
 }
 
 } // namespace
 
 void handleLeftButtonDown(int x, int y)
 {
-    if (paintIsHidden())
+    if (paintHidden())
         return;
     gViewGeometry.mouseX = x;
     gViewGeometry.mouseY = y;
-    if (EditMode == Idle)
-        reportLimit(beginPolygon(x, y));
-    else if (EditMode == PolygonLine)
-        addVertex(x, y);
-    else if (EditMode == PolygonTrace)
-        switchToLineEntry(x, y);
+    if (!modeTakes(EditMode, EVENT_LEFT_PRESS))
+        return;
+    int code = EditMode == Idle          ? beginPolygon(x, y)
+               : EditMode == PolygonLine ? addVertex(x, y)
+                                         : switchToLineEntry(x, y);
+    settleEvent(EVENT_LEFT_PRESS, outlineOutcome(code, EditMode == Idle));
 }
 
 void handleRightButtonDown(int x, int y)
 {
-    if (EditMode < PolygonLine || EditMode > LAST_CLOSING_MODE)
+    if (!modeTakes(EditMode, EVENT_RIGHT_PRESS))
         return;
-    int p = closePolygon(x, y);
-    if (p >= 0)
-        setStatusText(closedPolygonText(p));
-    else
-        reportLimit(p);
+    int p = closePolygon(x, y, EditMode == PolygonLine);
+    if (p == OUTLINE_POLYGON_LIMIT)
+        messageBox(POLYGON_LIMIT_TEXT, MB_OK);
+    settleEvent(EVENT_RIGHT_PRESS, p >= 0 ? OUTCOME_DONE : OUTCOME_REFUSED);
 }
+
+namespace {
+
+void doubleClick(bool reportLimit)
+{
+    if (paintHidden())
+        return;
+    int code = switchToTraceEntry(EditMode == PolygonLine, EditMode == PolygonTrace);
+    settleEvent(EVENT_DOUBLE_CLICK, outlineOutcome(code, reportLimit));
+}
+
+} // namespace
 
 void handleLeftDoubleClick(int, int)
 {
-    if (paintIsHidden())
-        return;
     // In Idle the left press of this double click has already been refused
     // with the limit box when no polygon can be started.
-    bool pressRefused = EditMode == Idle;
-    int code = switchToTraceEntry();
-    if (!pressRefused)
-        reportLimit(code);
+    doubleClick(EditMode != Idle);
 }
 
 void handleMiddleDoubleClick(int, int)
 {
-    if (paintIsHidden())
-        return;
-    reportLimit(switchToTraceEntry());
+    doubleClick(true);
 }

@@ -1,48 +1,48 @@
 #include "app/key_commands.h"
 
+#include "app/mode_machine.h"
 #include "app/subsystem_keys.h"
-
-#include "app/edit_mode.h"
 #include "display/view_geometry.h"
 #include "measure/region_table.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The keys every mode shares: densities, colours, zoom, size, view moves.
-void interpretGeneralKey(unsigned key)
+// The keys every mode shares: colours, zoom, view moves. Returns the view
+// request of a view key, or -1 for any other key.
+int viewKeyRequest(unsigned key)
 {
     RegionTable& t = gRegionTable;
-    switch (key) {
-    case 'F': t.paintColourMode = 0; requestRedraw(VIEW_REDRAW_IN_PLACE); return;
-    case 'R': t.paintColourMode = 1; requestRedraw(VIEW_REDRAW_IN_PLACE); return;
-    case 'G': t.paintColourMode = 2; requestRedraw(VIEW_REDRAW_IN_PLACE); return;
-    case 'B': t.paintColourMode = 3; requestRedraw(VIEW_REDRAW_IN_PLACE); return;
-    case 'J': t.paintColourMode = 4; requestRedraw(VIEW_REDRAW_IN_PLACE); return;
-    case 'H': t.paintColourMode = 5; requestRedraw(VIEW_REDRAW_IN_PLACE); return;
-    default: break;
+    constexpr char COLOUR_KEYS[] = "FRGBJH";
+    for (int mode = 0; mode < 6; ++mode) {
+        if (key == static_cast<unsigned>(COLOUR_KEYS[mode])) {
+            t.paintColourMode = mode;
+            return VIEW_REDRAW_IN_PLACE;
+        }
     }
     if (isKey(key, '8', VK_NEXT)) {
         if (ZoomLevel < MAX_ZOOM_LEVEL)
             ++ZoomLevel;
-        requestRedraw(VIEW_ZOOM_IN);
-    } else if (isKey(key, '7', VK_PRIOR)) {
+        return VIEW_ZOOM_IN;
+    }
+    if (isKey(key, '7', VK_PRIOR)) {
         if (ZoomLevel > MIN_ZOOM_LEVEL)
             --ZoomLevel;
-        requestRedraw(VIEW_ZOOM_OUT);
-    } else if (key == 'Z') {
-        requestRedraw(VIEW_REDRAW_IN_PLACE);
-    } else if (isKey(key, 'A', VK_CLEAR)) {
-        requestRedraw(VIEW_CENTRE);
-    } else if (isKey(key, '3', VK_LEFT)) {
-        requestRedraw(VIEW_SCROLL_LEFT);
-    } else if (isKey(key, '4', VK_UP)) {
-        requestRedraw(VIEW_SCROLL_UP);
-    } else if (isKey(key, '6', VK_RIGHT)) {
-        requestRedraw(VIEW_SCROLL_RIGHT);
-    } else if (isKey(key, '5', VK_DOWN)) {
-        requestRedraw(VIEW_SCROLL_DOWN);
+        return VIEW_ZOOM_OUT;
     }
+    if (key == 'Z')
+        return VIEW_REDRAW_IN_PLACE;
+    if (isKey(key, 'A', VK_CLEAR))
+        return VIEW_CENTRE;
+    if (isKey(key, '3', VK_LEFT))
+        return VIEW_SCROLL_LEFT;
+    if (isKey(key, '4', VK_UP))
+        return VIEW_SCROLL_UP;
+    if (isKey(key, '6', VK_RIGHT))
+        return VIEW_SCROLL_RIGHT;
+    if (isKey(key, '5', VK_DOWN))
+        return VIEW_SCROLL_DOWN;
+    return -1;
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void interpretKey(unsigned key, unsigned flags)
         return;
     }
     if (key == 'S' || key == 'C') {
-        if (EditMode != Idle)
+        if (!modeTakes(EditMode, key == 'S' ? EVENT_KEY_S : EVENT_KEY_C))
             return;
         if (key == 'S')
             writeResultsCommand();
@@ -77,5 +77,7 @@ void interpretKey(unsigned key, unsigned flags)
         return;
     if (interpretImageOperationKey(key))
         return;
-    interpretGeneralKey(key);
+    int request = viewKeyRequest(key);
+    if (request >= 0)
+        settleEvent(EVENT_VIEW_KEY, OUTCOME_DONE, request);
 }

@@ -2,9 +2,6 @@
 
 #include "platform/virtual_keys.h"
 
-constexpr int MAX_ZOOM_LEVEL = 4;
-constexpr int MIN_ZOOM_LEVEL = -4;
-
 // The key-down handler: the program's command interpreter. Ends by setting
 // PendingViewKey and invalidating the view where the key asks for a redraw.
 void interpretKey(unsigned key, unsigned flags);

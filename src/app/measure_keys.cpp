@@ -2,142 +2,141 @@
 
 #include <string>
 
-#include "app/commands.h"
-#include "app/edit_mode.h"
 #include "app/key_commands.h"
-#include "app/mouse_handling.h"
+#include "app/messages.h"
+#include "app/mode_machine.h"
+#include "base/format.h"
+#include "display/markers.h"
+#include "display/outline_trace.h"
 #include "display/view_geometry.h"
+#include "measure/brush.h"
 #include "measure/density.h"
 #include "measure/painting.h"
 #include "measure/region_table.h"
 #include "measure/removal.h"
 #include "measure/sampling.h"
-#include "outline/number_format.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char* const ERASE_ALL_QUESTION = "塗料をすべて消去します。";
-const char* const HIDDEN_TEXT =
-    "一時的に塗料を消去し、面積確定作業を停止しています。　この制限は 'V' または（+）キーで解除されます。";
-const char* const DENSITY_EDIT_TEXT =
-    "塗装密度の修正（マウスカーソルを目的の領域に置いて、｛9／Ins、0／Del｝キーで密度を変更します。'U'キーでこの機能は解除されます。）";
-const char* const NUMBERS_EXHAUSTED_TEXT = "領域番号が上限（32767）に達しました。新しい領域は作成できません。";
-const char* const SAMPLING_STARTED_FORMAT = "RGB検索開始 [ %d ] %d %d   %d %d %d／№（%d）";
-const char* const PAINTING_STARTED_FORMAT = "塗装開始 [ %d ] %d %d   【 %d％ 】 %d %d %d／%d";
-const char* const FRESH_REMOVAL_STARTED_FORMAT = "塗り立て塗料・除去開始 [ %d ] %d %d";
-const char* const ANY_REMOVAL_STARTED_FORMAT = "塗装済み塗料・除去開始 [ %d ] %d %d";
-const char* const EQUAL_COLOUR_FORMAT =
-    "この色｛ RGB平均色：%d %d %d ｝は №(%d)領域と同じです。\n\n同領域を 『 改修 』 しますか？\n\n”いいえ”の場合は同一色による新規作業です。";
-const char* const FINISH_REPAIR_FORMAT =
-    "№（%d）領域｛ 密度：%d％　RGB平均色：%d %d %d ｝\n\nの 『 改修 』 作業を終了し\n\n№（%d）領域の作業（RGB検索）に移行します。";
-const char* const FINISH_REGION_FORMAT =
-    "№（%d）領域｛ 密度：%d％　RGB平均色：%d %d %d ｝\n\nの塗装作業を終了し\n\n次の作業（RGB検索）に移行します。";
-
-bool inBrushModes(int mode)
-{
-    return mode >= ColourSearch && mode <= EraseFreshPaint;
-}
-
-const RegionEntry& currentEntry()
-{
-    return gRegionTable.entries[gRegionTable.currentRegion];
-}
-
-void askFinishRegion()
+// Asks to finish the region of the locked colour. Returns the outcome.
+int askFinishRegion()
 {
     const RegionTable& t = gRegionTable;
-    const RegionEntry& c = currentEntry();
+    const RegionEntry& c = t.entries[t.currentRegion];
     int p = levelPercent(t.currentLevel);
     std::string question =
         t.repairReturn > 0
             ? formatPrintf(FINISH_REPAIR_FORMAT, t.currentRegion, p, c.red, c.green, c.blue, t.repairReturn)
             : formatPrintf(FINISH_REGION_FORMAT, t.currentRegion, p, c.red, c.green, c.blue);
     if (messageBox(question, MB_YESNO) != IDYES)
-        return;
-    if (finishRegion() == LAST_REGION_FINISHED)
-        messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
+        return OUTCOME_LOCKED;
+    if (finishRegion() != LAST_REGION_FINISHED)
+        return OUTCOME_LOCKED;
+    messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
+    return OUTCOME_LAST_REGION;
+}
+
+Rect brushWindowAtCursor()
+{
+    const ViewGeometry& g = gViewGeometry;
+    return brushWindow(g, g.cursorImageX, g.cursorImageY, gBrush.brushHalfSize);
+}
+
+int keyQOutcome()
+{
+    RegionTable& t = gRegionTable;
+    switch (EditMode) {
+    case Idle: {
+        int result = beginColourSearch();
+        if (result == SAMPLING_NUMBERS_EXHAUSTED)
+            messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
+        if (result != SAMPLING_STARTED)
+            return OUTCOME_REFUSED;
+        locateCursor(gViewGeometry.mouseX, gViewGeometry.mouseY);
+        sampleAtCursor(false);
+        return OUTCOME_DONE;
+    }
+    case ColourSearch:
+    case ColourSampled:
+        if (t.colourLocked == 1)
+            return askFinishRegion();
+        unlockColour();
+        return OUTCOME_UNLOCKED;
+    case Painting:
+    case EraseFreshPaint:
+        lockColour();
+        return OUTCOME_LOCKED;
+    case EraseAnyPaint:
+        unlockColour();
+        return OUTCOME_UNLOCKED;
+    default:
+        return OUTCOME_DONE;
+    }
 }
 
 void keyQ()
 {
-    RegionTable& t = gRegionTable;
-    if (EditMode == Idle) {
-        int result = startSampling(viewDC());
-        if (result == SAMPLING_STARTED)
-            showRegionStatus(SAMPLING_STARTED_FORMAT, false);
-        else if (result == SAMPLING_NUMBERS_EXHAUSTED)
-            messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
-    } else if (EditMode == ColourSearch || EditMode == ColourSampled) {
-        if (t.colourLocked == 1) {
-            askFinishRegion();
-        } else {
-            setStatusText(READY_TEXT);
-            cancelSampling();
-        }
-    } else if (EditMode == Painting || EditMode == EraseFreshPaint) {
-        lockColour();
-    } else if (EditMode == EraseAnyPaint) {
-        unlockToSampling();
-    }
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    settleEvent(EVENT_KEY_Q, keyQOutcome());
 }
 
 void keyW()
 {
+    if (!modeTakes(EditMode, EVENT_KEY_W))
+        return;
     if (EditMode == EraseFreshPaint) {
-        resumePainting();
-        requestRedraw(VIEW_REDRAW_IN_PLACE);
+        settleEvent(EVENT_KEY_W, OUTCOME_DONE);
         return;
     }
-    if (EditMode != ColourSampled)
-        return;
     const ViewGeometry& g = gViewGeometry;
     RegionTable& t = gRegionTable;
     locateCursor(g.mouseX, g.mouseY);
     if (t.repairReturn == 0) {
-        int k = equalColourRegion();
+        int k = equalColourRegion(g.cursorImageX, g.cursorImageY);
         int repair = 0;
         if (k > 0) {
             const RegionEntry& e = t.entries[k];
             repair = messageBox(formatPrintf(EQUAL_COLOUR_FORMAT, e.red, e.green, e.blue, k), MB_YESNO) == IDYES;
         }
         if (decideEqualColour(k, repair)) {
-            requestRedraw(VIEW_REDRAW_IN_PLACE);
+            settleEvent(EVENT_KEY_W, OUTCOME_EQUAL_REGION);
             return;
         }
     }
-    startPainting(viewDC());
-    showRegionStatus(PAINTING_STARTED_FORMAT, true);
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor()), PAIR_PAINTING);
+    settleEvent(EVENT_KEY_W, OUTCOME_DONE);
 }
 
 void keyE()
 {
-    if (EditMode != ColourSearch && EditMode != ColourSampled && EditMode != Painting)
+    int outcome = EditMode == Painting || gRegionTable.colourLocked == 1 ? OUTCOME_LOCKED : OUTCOME_UNLOCKED;
+    const ModeTransition* t = findTransition(EditMode, EVENT_KEY_E, outcome);
+    if (t == nullptr)
         return;
-    int mode = startRemoval(viewDC());
-    showRemovalStatus(mode == EraseFreshPaint ? FRESH_REMOVAL_STARTED_FORMAT : ANY_REMOVAL_STARTED_FORMAT);
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    bool freshOnly = t->to == EraseFreshPaint;
+    showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), freshOnly),
+                   freshOnly ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
+    settleEvent(EVENT_KEY_E, outcome);
 }
 
 void keyD()
 {
-    if (EditMode != Idle || paintHidden())
+    if (!modeTakes(EditMode, EVENT_KEY_D) || paintHidden())
         return;
-    if (messageBox(ERASE_ALL_QUESTION, MB_YESNO) == IDYES) {
-        eraseAllPaint();
-        setStatusText(READY_TEXT);
+    if (messageBox(ERASE_ALL_QUESTION, MB_YESNO) != IDYES) {
+        settleEvent(EVENT_KEY_D, OUTCOME_NO);
+        return;
     }
-    redrawKeepingRequest();
+    eraseAllPaint();
+    rubberBandLength = 0;
+    settleEvent(EVENT_KEY_D, OUTCOME_YES);
 }
 
 void keyV()
 {
-    if (EditMode != Idle)
+    if (!modeTakes(EditMode, EVENT_KEY_V))
         return;
-    setStatusText(toggleHidePaint() == PAINT_NOW_HIDDEN ? HIDDEN_TEXT : READY_TEXT);
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    settleEvent(EVENT_KEY_V, toggleHidePaint() == PAINT_NOW_HIDDEN ? OUTCOME_PAINT_HIDDEN : OUTCOME_PAINT_SHOWN);
 }
 
 void keyPreview(int on)
@@ -145,34 +144,55 @@ void keyPreview(int on)
     if (paintHidden())
         return;
     setPreview(on);
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    settleEvent(EVENT_PREVIEW_KEY, OUTCOME_DONE);
 }
 
 void keyU()
 {
-    if (EditMode != Idle && EditMode != DensityEdit)
-        return;
-    setStatusText(toggleDensityCorrection() == DensityEdit ? DENSITY_EDIT_TEXT : READY_TEXT);
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    settleEvent(EVENT_KEY_U, OUTCOME_DONE);
 }
 
 void keyLevel(int delta)
 {
-    if (EditMode != Idle && EditMode != DensityEdit && !inBrushModes(EditMode))
+    if (!modeTakes(EditMode, EVENT_LEVEL_KEY))
         return;
-    stepLevel(delta, EditMode);
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    if (EditMode == DensityEdit) {
+        const ViewGeometry& g = gViewGeometry;
+        locateCursor(g.mouseX, g.mouseY);
+        stepRegionLevelAt(g.cursorImageX, g.cursorImageY, delta);
+    } else {
+        stepShownLevel(delta, EditMode == Painting);
+    }
+    settleEvent(EVENT_LEVEL_KEY, OUTCOME_DONE);
 }
 
 void keySize(int delta)
 {
-    if (!inBrushModes(EditMode))
+    if (!modeTakes(EditMode, EVENT_SIZE_KEY))
         return;
     stepBrushSize(delta);
-    requestRedraw(VIEW_REDRAW_IN_PLACE);
+    settleEvent(EVENT_SIZE_KEY, OUTCOME_DONE);
 }
 
 } // namespace
+
+int sampleAtCursor(bool markerOnScreen)
+{
+    Rect w = brushWindowAtCursor();
+    int sampled = sampleWindow(w);
+    if (sampled == 0)
+        showSamplingMarker(viewDC(), overlayRect(gViewGeometry, w), markerOnScreen);
+    return sampled;
+}
+
+void stampAtCursor(int mode)
+{
+    if (mode == Painting)
+        showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor()), PAIR_PAINTING);
+    else if (mode == EraseAnyPaint || mode == EraseFreshPaint)
+        showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), mode == EraseFreshPaint),
+                       mode == EraseFreshPaint ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
+}
 
 bool interpretMeasureKey(unsigned key)
 {

@@ -1,9 +1,10 @@
 #include "app/ochrelab_view.h"
 
 #include "app/commands.h"
-#include "app/edit_mode.h"
 #include "app/key_commands.h"
+#include "app/mode_machine.h"
 #include "app/mouse_handling.h"
+#include "app/work_reset.h"
 #include "display/render.h"
 #include "display/view_geometry.h"
 #include "image/bmp_reader.h"
@@ -11,7 +12,6 @@
 #include "image/jpeg_intake.h"
 #include "imageops/plane_copy.h"
 #include "measure/region_table.h"
-#include "outline/polygon.h"
 
 int WorkStarted = 0;
 int EditMode = Idle;
@@ -24,9 +24,7 @@ void showImageTitle(const char* name)
 void startWork()
 {
     WorkStarted = 1;
-    resetOutlines();
-    EditMode = Idle;
-    ZoomLevel = 0;
+    resetWorkForFirstDraw();
 
     std::string module = moduleFileName();
     directoryOf(module.c_str(), gImageInfo.dir);
@@ -50,9 +48,8 @@ void COchrelabView::onPaint()
     ClientOrigin[0] = origin.x;
     ClientOrigin[1] = origin.y;
     ClientRect = viewClientRect();
-    renderView(viewDC(), EditMode, key, gImageInfo, ClientRect);
-    if (EditMode == ColourSampled)
-        EditMode = ColourSearch;
+    renderView(viewDC(), pointerFollowsBrush(EditMode), key, gImageInfo, ClientRect);
+    settleEvent(EVENT_PAINT, OUTCOME_DONE);
     PendingViewKey = 0;
 }
 
@@ -108,15 +105,12 @@ void fileOpen()
     char shownName[PATH_CAPACITY];
     copyName(shownName, gImageInfo.name);
     copyName(gImageInfo.name, path.c_str());
-    if (intakeImage(path.c_str(), nullptr, keepShownImageAsOld) != 1) {
+    if (intakeImage(path.c_str(), nullptr, keepShownImageAsOld) < 0) {
         copyName(gImageInfo.name, shownName);
         return;
     }
 
-    resetOutlines();
-    EditMode = Idle;
-    ZoomLevel = 0;
-    resetWorkStateForOpenedImage();
+    resetWorkForOpenedImage();
     showImageTitle(gImageInfo.name);
     PendingViewKey = VIEW_NEW_IMAGE;
     invalidateView();

@@ -1,17 +1,16 @@
 #include "app/outline_keys.h"
 
-#include "app/commands.h"
-#include "app/edit_mode.h"
-#include "app/key_commands.h"
+#include "app/messages.h"
+#include "app/mode_machine.h"
 #include "app/subsystem_keys.h"
-#include "outline/polygon_edit.h"
+#include "display/polygon_entry.h"
+#include "outline/polygon.h"
 #include "platform/platform.h"
 
 int backspaceRepeat = 0;
 
 namespace {
 
-constexpr const char* CLEAR_POLYGONS_QUESTION = "ポリゴンをすべて消去します。";
 constexpr int LONG_TRACE_VERTICES = 200;
 constexpr int SINGLE_STEP_REPEATS = 20;
 constexpr int MAX_BACKSPACE_REPEAT = 200;
@@ -40,27 +39,25 @@ int backspaceStep(int c, unsigned flags)
 
 void interpretBackspace(unsigned flags)
 {
-    if (EditMode == PolygonLine) {
-        removeLastVertices(1);
-        redrawKeepingRequest();
+    if (!modeTakes(EditMode, EVENT_BACKSPACE))
         return;
+    bool traced = EditMode == PolygonTrace;
+    int k = 1;
+    if (traced) {
+        int c = polygonInProgressCount();
+        if (c >= 2)
+            k = backspaceStep(c, flags);
     }
-    if (EditMode != PolygonTrace)
-        return;
-    int c = polygonInProgressCount();
-    if (c < 2) {
-        removeLastVertices(1);
-        redrawKeepingRequest();
-        return;
-    }
-    removeLastVertices(backspaceStep(c, flags));
+    int left = removeLastVertices(k, traced);
+    settleEvent(EVENT_BACKSPACE, left > 0 ? OUTCOME_VERTICES_LEFT : OUTCOME_ENTRY_ENDED);
 }
 
 void clearPolygonsCommand()
 {
-    if (messageBox(CLEAR_POLYGONS_QUESTION, MB_YESNO) == IDYES) {
-        clearPolygons();
-        setStatusText(READY_TEXT);
+    if (messageBox(CLEAR_POLYGONS_QUESTION, MB_YESNO) != IDYES) {
+        settleEvent(EVENT_KEY_C, OUTCOME_NO);
+        return;
     }
-    redrawKeepingRequest();
+    clearPolygons();
+    settleEvent(EVENT_KEY_C, OUTCOME_YES);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The parts of the key interpreter that belong to each subsystem. Each is
-// called with every key press that may concern it and ends the press itself
-// (redraw or not) as the key table asks.
+// called with every key press that may concern it and settles the press
+// through the mode machine.
 
 // Backspace: takes back polygon vertices in PolygonLine and PolygonTrace;
 // ignored in every other mode.
@@ -23,3 +23,13 @@ bool interpretMeasureKey(unsigned key);
 // 'M', 'L' and 'P' behind the image-operation gate. Returns true when the key
 // is one of them.
 bool interpretImageOperationKey(unsigned key);
+
+// Samples the brush window at the cursor into the current region's colour
+// and moves the sampling marker there; the previous marker is restored first
+// when markerOnScreen. Returns 0, or SAMPLING_WINDOW_EMPTY with nothing
+// changed.
+int sampleAtCursor(bool markerOnScreen);
+
+// One stamp of the brush of a brush mode (Painting, EraseAnyPaint,
+// EraseFreshPaint) at the cursor, recomposed and framed on the view.
+void stampAtCursor(int mode);

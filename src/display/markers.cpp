@@ -6,6 +6,8 @@
 #include "display/render.h"
 #include "image/image_store.h"
 
+OverlayState gOverlay;
+
 Rect overlayRect(const ViewGeometry& g, Rect window)
 {
     Point a = imageToClient(g, window.left, window.top);
@@ -132,35 +134,40 @@ void drawBrushFrame(ViewSurface& dc, Rect r, int pair)
     blitToView(dc, r.left, r.top, w, h);
 }
 
-Rect markerRectOf(const RegionTable& t)
+Rect markerRectOf(const OverlayState& o)
 {
-    return {t.markerRect[0], t.markerRect[1], t.markerRect[2], t.markerRect[3]};
+    return {o.markerRect[0], o.markerRect[1], o.markerRect[2], o.markerRect[3]};
 }
 
-void setMarkerRect(RegionTable& t, Rect r)
+void setMarkerRect(OverlayState& o, Rect r)
 {
-    t.markerRect[0] = r.left;
-    t.markerRect[1] = r.top;
-    t.markerRect[2] = r.right;
-    t.markerRect[3] = r.bottom;
+    o.markerRect[0] = r.left;
+    o.markerRect[1] = r.top;
+    o.markerRect[2] = r.right;
+    o.markerRect[3] = r.bottom;
 }
 
 void showSamplingMarker(ViewSurface& dc, Rect r, bool previousOnScreen)
 {
-    RegionTable& t = gRegionTable;
+    const RegionTable& t = gRegionTable;
     if (previousOnScreen)
-        eraseSamplingMarker(dc, markerRectOf(t), r);
-    setMarkerRect(t, r);
+        eraseSamplingMarker(dc, markerRectOf(gOverlay), r);
+    setMarkerRect(gOverlay, r);
     int pair = t.colourLocked == 1 ? PAIR_SAMPLING_LOCKED : PAIR_SAMPLING_FREE;
     drawSamplingMarker(dc, r, entryPixel(t.entries[t.currentRegion]), pair);
 }
 
 void showBrushFrame(ViewSurface& dc, Rect r, int pair)
 {
-    RegionTable& t = gRegionTable;
-    if (t.brushFrameShown == 1)
-        eraseBrushFrame(dc, markerRectOf(t));
-    setMarkerRect(t, r);
+    OverlayState& o = gOverlay;
+    if (o.brushFrameShown == 1)
+        eraseBrushFrame(dc, markerRectOf(o));
+    setMarkerRect(o, r);
     drawBrushFrame(dc, r, pair);
-    t.brushFrameShown = 1;
+    o.brushFrameShown = 1;
+}
+
+void showBrushStamp(ViewSurface& dc, Rect window, int pair)
+{
+    showBrushFrame(dc, recomposeWindow(window), pair);
 }

@@ -16,12 +16,6 @@ constexpr int PAIR_COUNT = 5;
 constexpr uint32_t FRAME_COLOURS[PAIR_COUNT][2] = {
     {0xFFFFFF, 0xFF0000}, {0x00FF00, 0xFF00FF}, {0x00FF00, 0xFFFFFF}, {0x00FF00, 0x000000}, {0xFFFFFF, 0x000000}};
 
-// Returns whether a rectangle has at least one column and one row.
-inline bool rectShown(Rect r)
-{
-    return r.right > r.left && r.bottom > r.top;
-}
-
 // Returns the client rectangle that covers the image window (image pixels,
 // right and bottom exclusive) under the placement g.
 Rect overlayRect(const ViewGeometry& g, Rect window);
@@ -49,11 +43,20 @@ void eraseBrushFrame(ViewSurface& dc, Rect previous);
 // outermost pixels.
 void drawBrushFrame(ViewSurface& dc, Rect r, int pair);
 
+// The live overlays between paints: where the sampling marker or the brush
+// frame was last drawn, and whether a brush frame is on screen.
+struct OverlayState {
+    int markerRect[4];
+    int brushFrameShown;
+};
+
+extern OverlayState gOverlay;
+
 // Returns markerRect as a rectangle.
-Rect markerRectOf(const RegionTable& t);
+Rect markerRectOf(const OverlayState& o);
 
 // Stores a rectangle into markerRect.
-void setMarkerRect(RegionTable& t, Rect r);
+void setMarkerRect(OverlayState& o, Rect r);
 
 // Moves the sampling marker to r: restores the previous one first when it is
 // on screen, then draws r in the current region's colour framed by the pair
@@ -62,3 +65,7 @@ void showSamplingMarker(ViewSurface& dc, Rect r, bool previousOnScreen);
 
 // Moves the brush frame to the freshly composed patch r, framed by a pair.
 void showBrushFrame(ViewSurface& dc, Rect r, int pair);
+
+// Recomposes the image window (image pixels) whose labels a stamp changed and
+// moves the brush frame of a pair onto it.
+void showBrushStamp(ViewSurface& dc, Rect window, int pair);

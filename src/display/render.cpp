@@ -9,9 +9,8 @@
 #include <xmmintrin.h>
 #endif
 
-#include "app/edit_mode.h"
-#include "outline/polygon.h"
-#include "platform/platform.h"
+#include "display/markers.h"
+#include "display/outline_trace.h"
 
 namespace {
 
@@ -29,9 +28,6 @@ uint8_t columnPaint[LEVEL_COUNT][MAX_VIEW_WIDTH];
 struct ComposeContext {
     const RegionTable* table;
     bool paintShown;
-    int levelLimit;
-    bool fixedColour;
-    uint32_t markColour;
     int x0;
     int x1;
     int row;
@@ -40,18 +36,10 @@ struct ComposeContext {
     bool columnsReady[LEVEL_COUNT];
 };
 
-bool patternValid(const DensityLevel& d)
-{
-    return d.period >= 1 && d.painted >= 1 && d.painted <= d.period;
-}
-
 void prepareContext(ComposeContext& cx, const RegionTable& table, int x0, int x1)
 {
     cx.table = &table;
-    cx.levelLimit = std::min(table.levelCount, LEVEL_COUNT);
-    cx.paintShown = table.currentLevel >= 0 && table.currentLevel < table.levelCount;
-    cx.fixedColour = table.paintColourMode >= 1 && table.paintColourMode <= 5;
-    cx.markColour = cx.fixedColour ? MARK_COLOURS[table.paintColourMode] : 0;
+    cx.paintShown = !paintHidden(table);
     cx.x0 = x0;
     cx.x1 = x1;
     cx.row = -1;
@@ -98,23 +86,14 @@ bool rowOn(ComposeContext& cx, int level)
     return cx.rowPaint[level];
 }
 
-// Returns the level a painted pixel with label k is shown at, or -1 for none.
 int levelOfLabel(const ComposeContext& cx, int k)
 {
-    const RegionTable& t = *cx.table;
-    int level;
-    if (t.previewOn == 1)
-        level = t.previewLevel;
-    else if (k == t.currentRegion)
-        level = t.currentLevel;
-    else
-        level = t.entries[k].level;
-    return level >= 0 && level < cx.levelLimit ? level : -1;
+    return shownLevel(*cx.table, k);
 }
 
 uint32_t paintOfLabel(const ComposeContext& cx, int k)
 {
-    return cx.fixedColour ? cx.markColour : entryPixel(cx.table->entries[k]);
+    return shownColour(*cx.table, k);
 }
 
 // Copies cells from i on while their labels show no paint (or, without
@@ -426,20 +405,32 @@ bool movesPointer(int key)
            (key >= VIEW_SCROLL_LEFT && key <= VIEW_SCROLL_DOWN);
 }
 
-void placePointer(int clientX, int clientY)
-{
-    setCursorPos(ClientOrigin[0] + clientX, ClientOrigin[1] + clientY);
-}
-
 } // namespace
 
-void renderView(ViewSurface& dc, int editMode, int key, ImageInfo info, Rect clientRect)
+Rect recomposeWindow(Rect window)
+{
+    const ViewGeometry& g = gViewGeometry;
+    Rect patch = overlayRect(g, window);
+    // A reduced view shows image column scrollX + i * s at column i, so the
+    // truncated right edge can leave out one column that shows the window.
+    Rect area = patch;
+    if (g.zoomFactor <= -2) {
+        ++area.right;
+        ++area.bottom;
+    }
+    int w = std::clamp(ClientRect.right - ClientRect.left, 0, MAX_VIEW_WIDTH);
+    int h = std::clamp(ClientRect.bottom - ClientRect.top, 0, MAX_VIEW_HEIGHT);
+    composeViewRect(gRegionTable, g, w, h, area);
+    return patch;
+}
+
+void renderView(ViewSurface& dc, bool pointerFollowsBrush, int key, ImageInfo info, Rect clientRect)
 {
     int w = std::clamp(clientRect.right - clientRect.left, 0, MAX_VIEW_WIDTH);
     int h = std::clamp(clientRect.bottom - clientRect.top, 0, MAX_VIEW_HEIGHT);
     ViewGeometry& g = gViewGeometry;
     applyViewRequest(g, key, w, h, info.width, info.height);
-    gRegionTable.brushFrameShown = 0;
+    gOverlay.brushFrameShown = 0;
     paintOutsideView(dc, w, h, clientRect);
     // Composed, packed and blitted band by band, so that each band is still
     // in cache when it is packed and put on the window; the DisplayBuffer
@@ -465,16 +456,15 @@ void renderView(ViewSurface& dc, int editMode, int key, ImageInfo info, Rect cli
                              vertexCount > polygonStart[polygonCount];
     if (polygonInProgress) {
         if (movesPointer(key) && n >= 0 && n <= MAX_TRACE_PIXELS)
-            placePointer(tracePixels[n].x, tracePixels[n].y);
+            placePointer({tracePixels[n].x, tracePixels[n].y});
         return;
     }
-    if (editMode < ColourSearch || editMode > EraseFreshPaint)
+    if (!pointerFollowsBrush)
         return;
     if (key == VIEW_REDRAW_IN_PLACE) {
         if (g.mouseX >= 0 && g.mouseY >= 0)
-            placePointer(g.mouseX, g.mouseY);
+            placePointer({g.mouseX, g.mouseY});
     } else if (movesPointer(key)) {
-        Point p = imageToClient(g, g.cursorImageX, g.cursorImageY);
-        placePointer(p.x, p.y);
+        placePointer(imageToClient(g, g.cursorImageX, g.cursorImageY));
     }
 }

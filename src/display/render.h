@@ -5,12 +5,16 @@
 #include "platform/view_surface.h"
 
 constexpr uint32_t MARGIN_GREY = 0xBFBFBF;
-// Fixed paint colours by paintColourMode 1 to 5, as display pixels.
-constexpr uint32_t MARK_COLOURS[6] = {0, 0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF};
 
 // One complete render of the view for a request key: placement, composition,
-// blit, black strips, outlines and pointer placement.
-void renderView(ViewSurface& dc, int editMode, int key, ImageInfo info, Rect clientRect);
+// blit, black strips and outlines; then, with pointerFollowsBrush (the
+// colour search and the brush modes) or a polygon in progress, the pointer
+// placement that brings the overlays back.
+void renderView(ViewSurface& dc, bool pointerFollowsBrush, int key, ImageInfo info, Rect clientRect);
+
+// Recomposes the client area that shows the image window (image pixels)
+// after its labels changed. Returns the window's overlay rectangle.
+Rect recomposeWindow(Rect window);
 
 // Fills DisplayBuffer rows 0..h-1, columns 0..w-1 from the image, the labels
 // and the region table under the placement in g (w <= 8192, h <= 4320).

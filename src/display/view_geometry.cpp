@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "image/image_store.h"
 #include "outline/polygon.h"
+#include "platform/platform.h"
 
 ViewGeometry gViewGeometry;
 int ZoomLevel = 0;
@@ -11,9 +13,6 @@ Rect ClientRect;
 int ClientOrigin[2];
 
 namespace {
-
-constexpr int MIN_ZOOM_LEVEL = -4;
-constexpr int MAX_ZOOM_LEVEL = 4;
 
 void setZoom(ViewGeometry& g)
 {
@@ -223,4 +222,32 @@ Point clientToZoomed(ViewGeometry g, int px, int py)
     if (z <= -2)
         return {g.scrollX / -z - g.imageLeft + px, g.scrollY / -z - g.imageTop + py};
     return {g.scrollX - g.imageLeft + px, g.scrollY - g.imageTop + py};
+}
+
+void locateCursor(int clientX, int clientY)
+{
+    ViewGeometry& g = gViewGeometry;
+    Point p = clientToImage(g, clientX, clientY);
+    g.cursorImageX = p.x;
+    g.cursorImageY = p.y;
+}
+
+Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h)
+{
+    // Clipping to the image store as well keeps the window inside WorkImage
+    // whatever the placement holds.
+    int left = std::max({cx - h, g.scrollX, 0});
+    int top = std::max({cy - h, g.scrollY, 0});
+    int right = std::min({cx + h + 1, g.scrollX + g.visibleColumns, MAX_IMAGE_WIDTH});
+    int bottom = std::min({cy + h + 1, g.scrollY + g.visibleRows, MAX_IMAGE_HEIGHT});
+    // An empty window keeps no position: a cursor far outside the image would
+    // otherwise name cells beyond the store's rows.
+    if (right <= left || bottom <= top)
+        return {0, 0, 0, 0};
+    return {left, top, right, bottom};
+}
+
+void placePointer(Point client)
+{
+    setCursorPos(ClientOrigin[0] + client.x, ClientOrigin[1] + client.y);
 }

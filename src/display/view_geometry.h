@@ -18,8 +18,6 @@ struct ViewGeometry {
     int mouseY;
     int cursorImageX;
     int cursorImageY;
-    int brushHalfSize;
-    int brushSizeStep;
 };
 
 extern ViewGeometry gViewGeometry;
@@ -28,6 +26,9 @@ extern int ZoomLevel;
 extern int PendingViewKey;
 extern Rect ClientRect;
 extern int ClientOrigin[2];
+
+constexpr int MIN_ZOOM_LEVEL = -4;
+constexpr int MAX_ZOOM_LEVEL = 4;
 
 // View requests, by the keys that usually issue them.
 constexpr int VIEW_FIRST_PAINT = -1;
@@ -65,3 +66,13 @@ Point imageToClient(ViewGeometry g, int x, int y);
 
 // Position in display pixels of the whole zoomed image under a client point.
 Point clientToZoomed(ViewGeometry g, int px, int py);
+
+// Sets the cursor's image position from a client point.
+void locateCursor(int clientX, int clientY);
+
+// Returns the square of half-size h around image pixel (cx, cy), clipped to
+// the visible part of the image, in image pixels (right and bottom exclusive).
+Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h);
+
+// Puts the mouse pointer on a client point of the view.
+void placePointer(Point client);

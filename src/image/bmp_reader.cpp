@@ -225,7 +225,7 @@ int intakeJpeg(const char* path, const char* failureText, IntakeHook beforeStore
     DecodedPicture picture;
     if (decodeJpegToWorkBmp(workPath, path, gImageInfo.dir, picture) != 0) {
         showFailure(failureText ? failureText : workPath);
-        return 0;
+        return INTAKE_REFUSED;
     }
     int width = picture.width;
     int height = picture.height;
@@ -307,12 +307,12 @@ int intakeImage(const char* path, const char* failureText, IntakeHook beforeStor
     int n = readBmpHeader(path, info);
     if (n < 1 || info.bitCount != 24 || inspectFile(path, layout) != 0) {
         showFailure(shownName);
-        return 0;
+        return INTAKE_REFUSED;
     }
     clipToStore(info.width, info.height);
     if (readBmpPixels(path, info, beforeStore) != 1) {
         showFailure(shownName);
-        return 0;
+        return INTAKE_REFUSED;
     }
     acceptSize(info.width, info.height);
     return 1;

@@ -31,7 +31,7 @@ bool fitsBmpSizeFields(int width, int height)
 int writeBmp24Header(std::FILE* f, int width, int height)
 {
     if (!fitsBmpSizeFields(width, height))
-        return 0;
+        return BMP_WRITE_FAILED;
     uint32_t imageSize = static_cast<uint32_t>(bmpRowBytes(width)) * static_cast<uint32_t>(height);
     uint8_t h[54] = {};
     h[0] = 'B';
@@ -44,19 +44,19 @@ int writeBmp24Header(std::FILE* f, int width, int height)
     put16(h + 26, 1);
     put16(h + 28, 24);
     put32(h + 34, imageSize);
-    return std::fwrite(h, 1, sizeof h, f) == sizeof h ? 1 : 0;
+    return std::fwrite(h, 1, sizeof h, f) == sizeof h ? 0 : BMP_WRITE_FAILED;
 }
 
 int writeBmp24File(const char* path, const uint32_t* pixels, int width, int height, int stride)
 {
     if (!fitsBmpSizeFields(width, height) || stride < width)
-        return 0;
+        return BMP_WRITE_FAILED;
     std::FILE* f = std::fopen(path, "wb");
     if (!f)
-        return 0;
+        return BMP_WRITE_FAILED;
     int rowBytes = bmpRowBytes(width);
     std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes > 0 ? rowBytes : 1]());
-    int ok = row ? writeBmp24Header(f, width, height) : 0;
+    bool ok = row && writeBmp24Header(f, width, height) == 0;
     for (int r = height - 1; ok && r >= 0; --r) {
         const uint32_t* src = pixels + static_cast<size_t>(r) * stride;
         uint8_t* d = row.get();
@@ -68,6 +68,6 @@ int writeBmp24File(const char* path, const uint32_t* pixels, int width, int heig
         ok = std::fwrite(row.get(), 1, rowBytes, f) == static_cast<size_t>(rowBytes);
     }
     if (std::fclose(f) != 0)
-        ok = 0;
-    return ok ? 1 : 0;
+        ok = false;
+    return ok ? 0 : BMP_WRITE_FAILED;
 }

@@ -58,5 +58,12 @@ inline void setColourQuad(PixelCell& c, uint32_t q)
     std::memcpy(&c, &q, 4);
 }
 
+// Returns whether (x, y) names a pixel of the image described by info that
+// the stores hold.
+inline bool insideImage(const ImageInfo& info, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < info.width && y < info.height && x < MAX_IMAGE_WIDTH && y < MAX_IMAGE_HEIGHT;
+}
+
 // Copies a NUL-terminated string into a fixed buffer, cutting it to fit.
 void copyName(char* dst, const char* src, int capacity = PATH_CAPACITY);

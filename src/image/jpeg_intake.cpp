@@ -78,7 +78,7 @@ bool writeWorkBmp(const char* path, const DecodedPicture& picture)
     if (!f)
         return false;
     size_t bytes = static_cast<size_t>(bmpRowBytes(picture.width)) * picture.height;
-    bool ok = writeBmp24Header(f, picture.width, picture.height) == 1
+    bool ok = writeBmp24Header(f, picture.width, picture.height) == 0
         && std::fwrite(picture.pixels.data(), 1, bytes, f) == bytes;
     if (std::fclose(f) != 0)
         ok = false;

@@ -40,13 +40,3 @@ void restoreImageCopy(const ColourPlane& plane, const ImageInfo& record)
     }
     gImageInfo = record;
 }
-
-void clearLabels()
-{
-    const int w = columnsOf(gImageInfo), h = rowsOf(gImageInfo);
-    for (int y = 0; y < h; ++y) {
-        PixelCell* row = WorkImage[y];
-        for (int x = 0; x < w; ++x)
-            row[x].label = 0;
-    }
-}

@@ -14,6 +14,3 @@ void saveImageCopy(ColourPlane& plane, ImageInfo& record);
 // Puts the colour quads inside record's size back into WorkImage (labels and
 // cells outside that size untouched) and makes record the current descriptor.
 void restoreImageCopy(const ColourPlane& plane, const ImageInfo& record);
-
-// Sets every label inside the current image to 0.
-void clearLabels();

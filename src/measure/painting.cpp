@@ -1,54 +1,30 @@
 #include "measure/painting.h"
 
-#include <algorithm>
-
-#include "app/edit_mode.h"
-#include "display/markers.h"
-#include "display/render.h"
 #include "image/image_store.h"
 #include "measure/region_table.h"
-#include "measure/sampling.h"
 
-Rect recomposeWindow(Rect window)
+Rect stampPaint(Rect window)
 {
-    const ViewGeometry& g = gViewGeometry;
-    Rect patch = overlayRect(g, window);
-    // A reduced view shows image column scrollX + i * s at column i, so the
-    // truncated right edge can leave out one column that shows the window.
-    Rect area = patch;
-    if (g.zoomFactor <= -2) {
-        ++area.right;
-        ++area.bottom;
+    if (!rectShown(window))
+        return {0, 0, 0, 0};
+    const int16_t label = static_cast<int16_t>(gRegionTable.currentRegion);
+    for (int y = window.top; y < window.bottom; ++y) {
+        PixelCell* cell = &WorkImage[y][window.left];
+        for (int n = window.right - window.left; n > 0; --n, ++cell)
+            cell->label = label;
     }
-    int w = std::clamp(ClientRect.right - ClientRect.left, 0, MAX_VIEW_WIDTH);
-    int h = std::clamp(ClientRect.bottom - ClientRect.top, 0, MAX_VIEW_HEIGHT);
-    composeViewRect(gRegionTable, g, w, h, area);
-    return patch;
+    return window;
 }
 
-void paintAt(ViewSurface& dc)
+Rect stampRemoval(Rect window, bool freshOnly)
 {
-    const ViewGeometry& g = gViewGeometry;
-    Rect window = brushWindow(g, g.cursorImageX, g.cursorImageY, g.brushHalfSize);
-    if (rectShown(window)) {
-        const int16_t label = static_cast<int16_t>(gRegionTable.currentRegion);
-        for (int y = window.top; y < window.bottom; ++y) {
-            PixelCell* cell = &WorkImage[y][window.left];
-            for (int n = window.right - window.left; n > 0; --n, ++cell)
-                cell->label = label;
+    const int16_t fresh = static_cast<int16_t>(gRegionTable.currentRegion);
+    for (int y = window.top; y < window.bottom; ++y) {
+        PixelCell* cell = &WorkImage[y][window.left];
+        for (int n = window.right - window.left; n > 0; --n, ++cell) {
+            if (!freshOnly || cell->label == fresh)
+                cell->label = 0;
         }
     }
-    Rect patch = recomposeWindow(window);
-    showBrushFrame(dc, patch, PAIR_PAINTING);
-}
-
-void startPainting(ViewSurface& dc)
-{
-    EditMode = Painting;
-    paintAt(dc);
-}
-
-void resumePainting()
-{
-    EditMode = Painting;
+    return window;
 }

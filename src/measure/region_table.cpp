@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "display/view_geometry.h"
+#include "measure/brush.h"
 
 RegionTable gRegionTable;
 
 namespace {
-
-void setBrushStep(int step)
-{
-    gViewGeometry.brushSizeStep = step;
-    gViewGeometry.brushHalfSize = BRUSH_HALF_SIZES[step - 1];
-}
 
 // What every reset shares: numbering starts at 1 again with paint visible in
 // the regions' own colours.
@@ -26,6 +20,11 @@ void restartNumbering()
 }
 
 } // namespace
+
+bool paintHidden()
+{
+    return paintHidden(gRegionTable);
+}
 
 int levelPercent(int level)
 {
@@ -48,22 +47,21 @@ int compareWithCurrent(int k)
     return a.blue == b.blue && a.green == b.green && a.red == b.red ? 1 : 0;
 }
 
-void stepBrushSize(int delta)
-{
-    int i = std::clamp(gViewGeometry.brushSizeStep - 1 + delta, 0, BRUSH_STEP_COUNT - 1);
-    setBrushStep(i + 1);
-}
-
-bool paintHidden()
-{
-    const RegionTable& t = gRegionTable;
-    return t.currentLevel < 0 || t.currentLevel >= t.levelCount;
-}
-
 int finishedRegionEnd()
 {
     const RegionTable& t = gRegionTable;
     return t.numbersExhausted ? MAX_REGION_NUMBER + 1 : t.currentRegion;
+}
+
+void clearLabels()
+{
+    const int w = std::clamp(gImageInfo.width, 0, MAX_IMAGE_WIDTH);
+    const int h = std::clamp(gImageInfo.height, 0, MAX_IMAGE_HEIGHT);
+    for (int y = 0; y < h; ++y) {
+        PixelCell* row = WorkImage[y];
+        for (int x = 0; x < w; ++x)
+            row[x].label = 0;
+    }
 }
 
 void resetWorkStateForFirstDraw()

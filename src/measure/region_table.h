@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "image/image_store.h"
+
 constexpr int REGION_CAPACITY = 32768;
 constexpr int MAX_REGION_NUMBER = 32767;
 constexpr int LEVEL_COUNT = 11;
-constexpr int BRUSH_STEP_COUNT = 12;
-constexpr int BRUSH_HALF_SIZES[BRUSH_STEP_COUNT] = {0, 1, 3, 5, 8, 13, 21, 34, 55, 89, 144, 185};
-constexpr int DEFAULT_BRUSH_STEP = 7;
 
 // The colour bytes come first, blue, green, red, then a zero byte, so that the
 // first four bytes read as one display pixel 0x00RRGGBB.
@@ -28,14 +27,12 @@ struct RegionTable {
     int currentRegion;
     int repairReturn;
     int colourLocked;
-    int markerRect[4];
     int previewOn;
     DensityLevel densityLevels[LEVEL_COUNT];
     int currentLevel;
     int previewLevel;
     int levelCount;
     int paintColourMode;
-    int brushFrameShown;
     int savedLevel;
     // 1 once region MAX_REGION_NUMBER has been finished as new work: no
     // further region can be started until the numbers begin at 1 again.
@@ -47,10 +44,54 @@ extern RegionTable gRegionTable;
 constexpr DensityLevel DEFAULT_DENSITY_LEVELS[LEVEL_COUNT] = {
     {1, 1}, {10, 9}, {5, 4}, {4, 3}, {3, 2}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {10, 1}, {20, 1}};
 
+// Fixed paint colours of paintColourMode 1 to 5 (red, green, blue, black,
+// white) as display pixels 0x00RRGGBB; in memory the bytes read blue, green,
+// red, zero, as a bitmap pixel does.
+constexpr uint32_t MARK_COLOURS[6] = {0, 0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF};
+
 // Returns an entry's colour as a display pixel 0x00RRGGBB.
 inline uint32_t entryPixel(const RegionEntry& e)
 {
     return (uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue;
+}
+
+// Returns whether all paint is hidden (currentLevel outside the levels).
+inline bool paintHidden(const RegionTable& t)
+{
+    return t.currentLevel < 0 || t.currentLevel >= t.levelCount;
+}
+
+// Returns whether all paint of the work is hidden.
+bool paintHidden();
+
+// Returns whether a density level draws a dot pattern at all.
+inline bool patternValid(const DensityLevel& d)
+{
+    return d.period >= 1 && d.painted >= 1 && d.painted <= d.period;
+}
+
+// Returns the level a pixel labelled k (1 <= k < REGION_CAPACITY) is shown
+// at while paint is shown: the preview level while the preview is on, the
+// current level for the current region, else the region's own; -1 when that
+// level lies outside the levels.
+inline int shownLevel(const RegionTable& t, int k)
+{
+    int level = t.previewOn == 1 ? t.previewLevel : k == t.currentRegion ? t.currentLevel : t.entries[k].level;
+    int limit = t.levelCount < LEVEL_COUNT ? t.levelCount : LEVEL_COUNT;
+    return level >= 0 && level < limit ? level : -1;
+}
+
+// Returns whether painted pixels show one fixed marking colour instead of
+// their region's.
+inline bool fixedPaintColour(const RegionTable& t)
+{
+    return t.paintColourMode >= 1 && t.paintColourMode <= 5;
+}
+
+// Returns the colour the painted dots of label k are shown in, 0x00RRGGBB.
+inline uint32_t shownColour(const RegionTable& t, int k)
+{
+    return fixedPaintColour(t) ? MARK_COLOURS[t.paintColourMode] : entryPixel(t.entries[k]);
 }
 
 // Returns the percentage shown for a level: d * 100 / n rounded half up, 100
@@ -61,23 +102,19 @@ int levelPercent(int level);
 // colour of the current region's entry, 0 otherwise.
 int compareWithCurrent(int k);
 
-// Moves the brush size step by delta (-1 or +1) within 1..12 and sets the
-// half-size to match.
-void stepBrushSize(int delta);
-
-// Returns whether all paint is hidden (currentLevel outside the levels).
-bool paintHidden();
-
 // Returns one past the highest finished region number: the regions the
 // result files report are 1 up to it.
 int finishedRegionEnd();
 
-// Resets of the work state at the first draw.
+// Sets every label inside the current image to 0.
+void clearLabels();
+
+// Resets of the region state at the first draw.
 void resetWorkStateForFirstDraw();
 
-// Resets of the work state when an image is opened.
+// Resets of the region state when an image is opened.
 void resetWorkStateForOpenedImage();
 
-// Resets of the work state once every label has been cleared: all paint
-// erased, or a crop or join accepted (EditMode and polygons are the caller's).
+// Resets of the region state once every label has been cleared: all paint
+// erased, or a crop or join accepted.
 void resetWorkStateForClearedLabels();

@@ -1,34 +1,7 @@
 #include "measure/sampling.h"
 
-#include <algorithm>
-
-#include "app/edit_mode.h"
-#include "display/markers.h"
 #include "image/image_store.h"
 #include "measure/region_table.h"
-
-Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h)
-{
-    // Clipping to the image store as well keeps the window inside WorkImage
-    // whatever the placement holds.
-    int left = std::max({cx - h, g.scrollX, 0});
-    int top = std::max({cy - h, g.scrollY, 0});
-    int right = std::min({cx + h + 1, g.scrollX + g.visibleColumns, MAX_IMAGE_WIDTH});
-    int bottom = std::min({cy + h + 1, g.scrollY + g.visibleRows, MAX_IMAGE_HEIGHT});
-    // An empty window keeps no position: a cursor far outside the image would
-    // otherwise name cells beyond the store's rows.
-    if (right <= left || bottom <= top)
-        return {0, 0, 0, 0};
-    return {left, top, right, bottom};
-}
-
-void locateCursor(int clientX, int clientY)
-{
-    ViewGeometry& g = gViewGeometry;
-    Point p = clientToImage(g, clientX, clientY);
-    g.cursorImageX = p.x;
-    g.cursorImageY = p.y;
-}
 
 uint32_t windowAverage(Rect window)
 {
@@ -54,45 +27,35 @@ uint32_t windowAverage(Rect window)
     return uint32_t(red / count) << 16 | uint32_t(green / count) << 8 | uint32_t(blue / count);
 }
 
-int sampleAt(ViewSurface& dc, bool markerOnScreen)
+int sampleWindow(Rect window)
 {
-    const ViewGeometry& g = gViewGeometry;
     RegionTable& t = gRegionTable;
-    Rect w = brushWindow(g, g.cursorImageX, g.cursorImageY, g.brushHalfSize);
-    if (!rectShown(w))
-        return -1;
+    if (!rectShown(window))
+        return SAMPLING_WINDOW_EMPTY;
     if (t.colourLocked == 0) {
-        uint32_t average = windowAverage(w);
+        uint32_t average = windowAverage(window);
         RegionEntry& e = t.entries[t.currentRegion];
         e.blue = static_cast<uint8_t>(average);
         e.green = static_cast<uint8_t>(average >> 8);
         e.red = static_cast<uint8_t>(average >> 16);
     }
-    showSamplingMarker(dc, overlayRect(g, w), markerOnScreen);
     return 0;
 }
 
-int startSampling(ViewSurface& dc)
+int beginColourSearch()
 {
     RegionTable& t = gRegionTable;
-    if (paintHidden())
+    if (paintHidden(t))
         return SAMPLING_PAINT_HIDDEN;
     if (t.numbersExhausted)
         return SAMPLING_NUMBERS_EXHAUSTED;
-    locateCursor(gViewGeometry.mouseX, gViewGeometry.mouseY);
-    EditMode = ColourSearch;
     t.colourLocked = 0;
-    sampleAt(dc, false);
-    EditMode = ColourSampled;
     return SAMPLING_STARTED;
 }
 
-int equalColourRegion()
+int equalColourRegion(int x, int y)
 {
-    const ViewGeometry& g = gViewGeometry;
-    int x = g.cursorImageX, y = g.cursorImageY;
-    if (x < 0 || y < 0 || x >= gImageInfo.width || y >= gImageInfo.height || x >= MAX_IMAGE_WIDTH ||
-        y >= MAX_IMAGE_HEIGHT)
+    if (!insideImage(gImageInfo, x, y))
         return 0;
     int k = WorkImage[y][x].label;
     return k >= 1 && compareWithCurrent(k) == 1 ? k : 0;
@@ -113,20 +76,17 @@ int decideEqualColour(int k, int repair)
         t.repairReturn = -1;
     }
     t.colourLocked = 1;
-    EditMode = ColourSearch;
     return 1;
 }
 
 void lockColour()
 {
     gRegionTable.colourLocked = 1;
-    EditMode = ColourSearch;
 }
 
-void unlockToSampling()
+void unlockColour()
 {
     gRegionTable.colourLocked = 0;
-    EditMode = ColourSearch;
 }
 
 int finishRegion()
@@ -143,16 +103,9 @@ int finishRegion()
         // The number cannot advance: sampling on would overwrite the colour
         // of the region just finished, so the search ends here.
         t.numbersExhausted = 1;
-        EditMode = Idle;
         result = LAST_REGION_FINISHED;
     }
     t.repairReturn = 0;
     t.colourLocked = 0;
     return result;
-}
-
-void cancelSampling()
-{
-    EditMode = Idle;
-    gRegionTable.colourLocked = 0;
 }

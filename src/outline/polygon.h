@@ -1,29 +1,18 @@
 #pragma once
 #include <cstdint>
 
-#include "display/view_geometry.h"
-
 constexpr int MAX_VERTICES = 1000000;
-constexpr int MAX_TRACE_PIXELS = 1000000;
 constexpr int MAX_POLYGONS = 1000;
-// Colour reference of the outline: red in the low byte.
-constexpr int OUTLINE_COLOUR = 0x0000FF;
-// Colour argument of paintTrace that puts each record's saved colour back.
-constexpr int RESTORE_SAVED_COLOURS = -1;
 
 struct VertexPoint {
     int32_t x;
     int32_t y;
 };
 
-// One drawn outline pixel: its client point and the colour the view showed
-// there before (0x00BBGGRR), which erases it again.
-struct TracePixel {
-    int32_t x;
-    int32_t y;
-    uint32_t colour;
-};
-
+// The outlined polygons of the work: vertices in units of 1/PolygonScale
+// image pixel; polygon p owns vertices polygonStart[p] up to
+// polygonStart[p + 1], and the polygon in progress those from
+// polygonStart[polygonCount] up to vertexCount.
 extern int PolygonScale;
 extern VertexPoint outlineVertices[MAX_VERTICES];
 extern int vertexCount;
@@ -31,41 +20,25 @@ extern int polygonStart[MAX_POLYGONS + 1];
 extern int polygonCount;
 extern double polygonArea[MAX_POLYGONS];
 extern double polygonPerimeter[MAX_POLYGONS];
-extern TracePixel tracePixels[MAX_TRACE_PIXELS + 1];
-extern int vertexTraceIndex[MAX_VERTICES + 1];
-extern int traceEnd;
-extern int rubberBandLength;
-extern int rubberBandEnd[2];
-// 1 once the polygon in progress found no room in tracePixels: it takes no
-// further rubber band or trace step until it is closed or backed.
-extern int traceRoomExhausted;
 
-// Discards every polygon and the screen trace, as at the first draw and when
-// an image is opened.
+// Discards every polygon, as at the first draw and when an image is opened.
 void resetOutlines();
 
-// Discards every polygon and the screen trace, keeping PolygonScale (erasing
-// all polygons, an accepted crop or join).
+// Discards every polygon, keeping PolygonScale (erasing all polygons, an
+// accepted crop or join).
 void clearOutlineTables();
 
-// Records the screen segment from start up to but excluding end, each pixel
-// with the colour the view shows there. Returns the record count n > 0, -1
-// when start and end are one pixel (its record written), 0 when capacity is
-// below 1 or below n. out must hold at least one record.
-int traceLine(Point start, Point end, TracePixel* out, int capacity);
+// Returns the number of vertices of the polygon in progress.
+int polygonInProgressCount();
 
-// Sets each record's pixel on the view to colour (0x00BBGGRR), or with
-// RESTORE_SAVED_COLOURS puts the saved colours back, last record first.
-void paintTrace(const TracePixel* records, int count, int colour);
+// Appends a vertex to the polygon in progress. Returns 0, or -1 when the
+// vertex table is full.
+int appendVertex(VertexPoint v);
 
-// Returns the vertex of a client point under the placement g.
-VertexPoint vertexOfClientPoint(const ViewGeometry& g, int x, int y);
+// Takes back the last k vertices of the polygon in progress (k at most its
+// count). Returns the count left.
+int takeBackVertices(int k);
 
-// Returns the client point at which a vertex is shown under the placement g.
-Point vertexScreenPosition(const ViewGeometry& g, VertexPoint v);
-
-// Draws every outline anew from the vertices under the current placement and
-// records the drawn pixels; outlines that find no room stay undrawn. Returns
-// the index of the anchor record (the record count), -1 when the placement
-// has no polygon unit.
-int redrawOutlines();
+// Measures the polygon in progress, records it with its area and perimeter
+// in image pixels and starts the next one empty. Returns its index.
+int recordPolygon();

@@ -10,6 +10,12 @@ struct Rect {
     int bottom;
 };
 
+// Returns whether a rectangle has at least one column and one row.
+inline bool rectShown(Rect r)
+{
+    return r.right > r.left && r.bottom > r.top;
+}
+
 struct Point {
     int x;
     int y;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "measure/brush.h"
 #include "app/commands.h"
 #include "app/edit_mode.h"
 #include "app/ochrelab_view.h"
@@ -113,8 +114,8 @@ TEST_F(FileOpen, AcceptedFileResetsTheWorkAndAsksForANewPlacement)
     EXPECT_EQ(gRegionTable.previewOn, 1) << "kept";
     EXPECT_EQ(EditMode, Idle);
     EXPECT_EQ(ZoomLevel, 0);
-    EXPECT_EQ(gViewGeometry.brushSizeStep, 7);
-    EXPECT_EQ(gViewGeometry.brushHalfSize, 21);
+    EXPECT_EQ(gBrush.brushSizeStep, 7);
+    EXPECT_EQ(gBrush.brushHalfSize, 21);
 }
 
 TEST_F(FileOpen, RefusedOrCancelledOpenChangesNothing)

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "display/outline_trace.h"
+#include "app/mode_machine.h"
+#include "display/markers.h"
 #include "app/edit_mode.h"
 #include "display/render.h"
 #include "display/view_geometry.h"
@@ -347,13 +350,13 @@ TEST_F(Render, OversizedClientGetsBlackStrips)
 {
     makeImage(10, 10);
     gViewGeometry = place(1, 100, 100, 4, 4);
-    gRegionTable.brushFrameShown = 1;
+    gOverlay.brushFrameShown = 1;
     ViewSurface surface;
     surface.resize(9000, 5000);
     const Point black[] = {{8192, 0}, {8999, 4999}, {0, 4320}, {8191, 4999}, {8192, 4319}};
     for (Point p : black)
         surface.setPixel(p.x, p.y, 0xFFFFFF);
-    renderView(surface, Idle, 0, gImageInfo, {0, 0, 9000, 5000});
+    renderView(surface, pointerFollowsBrush(Idle), 0, gImageInfo, {0, 0, 9000, 5000});
     for (Point p : black)
         EXPECT_EQ(surface.at(p.x, p.y), 0u) << p.x << "," << p.y;
     EXPECT_EQ(surface.at(8191, 4319), MARGIN_GREY);
@@ -361,7 +364,7 @@ TEST_F(Render, OversizedClientGetsBlackStrips)
     EXPECT_EQ(surface.at(0, 4319), MARGIN_GREY);
     // hw = 4095, hh = 2159: the centre pixel (4, 4) lands there.
     EXPECT_EQ(surface.at(4095, 2159), rgbAt(4, 4));
-    EXPECT_EQ(gRegionTable.brushFrameShown, 0);
+    EXPECT_EQ(gOverlay.brushFrameShown, 0);
 }
 
 TEST_F(Render, WindowShowsExactlyTheFullCompose)
@@ -377,7 +380,7 @@ TEST_F(Render, WindowShowsExactlyTheFullCompose)
     // image rows.
     viewDC().resize(700, 500);
     ZoomLevel = 2;
-    renderView(viewDC(), Idle, VIEW_ZOOM_IN, gImageInfo, {0, 0, 700, 500});
+    renderView(viewDC(), pointerFollowsBrush(Idle), VIEW_ZOOM_IN, gImageInfo, {0, 0, 700, 500});
     ASSERT_EQ(gViewGeometry.zoomFactor, 4);
     std::vector<uint32_t> shown(viewDC().pixels(), viewDC().pixels() + 700 * 500);
     scribble(700, 500);
@@ -394,7 +397,7 @@ TEST_F(Render, ZoomDuringSamplingKeepsThePointerOnItsPixel)
     gViewGeometry.cursorImageY = 780;
     originAt(100, 50);
     ZoomLevel = 2;
-    renderView(viewDC(), ColourSampled, VIEW_ZOOM_IN, gImageInfo, {0, 0, 800, 600});
+    renderView(viewDC(), pointerFollowsBrush(ColourSampled), VIEW_ZOOM_IN, gImageInfo, {0, 0, 800, 600});
     // At zoom 4 around (999, 749): scroll (900, 675), image origin (3, 3).
     ASSERT_EQ(backend.lines, std::vector<std::string>{"cursor 603 423"});
     Point p = clientToImage(gViewGeometry, 603, 423);
@@ -417,14 +420,14 @@ TEST_F(Render, ZoomDuringPolygonEntryGoesToTheLastVertex)
     rubberBandLength = 9;
     originAt(100, 50);
     ZoomLevel = 1;
-    renderView(viewDC(), PolygonLine, VIEW_ZOOM_IN, gImageInfo, {0, 0, 800, 600});
+    renderView(viewDC(), pointerFollowsBrush(PolygonLine), VIEW_ZOOM_IN, gImageInfo, {0, 0, 800, 600});
     // At zoom 2 around (999, 749): scroll (800, 600), image origin (1, 1).
     EXPECT_EQ(backend.lines, std::vector<std::string>{"cursor 401 201"});
     EXPECT_EQ(rubberBandLength, 0);
     EXPECT_GT(traceEnd, 0);
 
     backend.lines.clear();
-    renderView(viewDC(), ColourSampled, VIEW_REDRAW_IN_PLACE, gImageInfo, {0, 0, 800, 600});
+    renderView(viewDC(), pointerFollowsBrush(ColourSampled), VIEW_REDRAW_IN_PLACE, gImageInfo, {0, 0, 800, 600});
     EXPECT_TRUE(backend.lines.empty());
 }
 
@@ -437,8 +440,8 @@ TEST_F(Render, LeftOfTheScreenNeitherOutlinesNorPointer)
     traceEnd = 5;
     rubberBandLength = 9;
     originAt(-10, 0);
-    renderView(viewDC(), PolygonLine, VIEW_ZOOM_IN, gImageInfo, {0, 0, 800, 600});
-    renderView(viewDC(), ColourSampled, VIEW_SCROLL_LEFT, gImageInfo, {0, 0, 800, 600});
+    renderView(viewDC(), pointerFollowsBrush(PolygonLine), VIEW_ZOOM_IN, gImageInfo, {0, 0, 800, 600});
+    renderView(viewDC(), pointerFollowsBrush(ColourSampled), VIEW_SCROLL_LEFT, gImageInfo, {0, 0, 800, 600});
     EXPECT_TRUE(backend.lines.empty());
     EXPECT_EQ(rubberBandLength, 9);
     // The image itself is still drawn.
@@ -472,7 +475,7 @@ TEST_F(Render, PointerPlacementByModeAndKey)
         gViewGeometry.cursorImageX = 999;
         gViewGeometry.cursorImageY = 749;
         backend.lines.clear();
-        renderView(viewDC(), pc.editMode, pc.key, gImageInfo, {0, 0, 800, 600});
+        renderView(viewDC(), pointerFollowsBrush(pc.editMode), pc.key, gImageInfo, {0, 0, 800, 600});
         EXPECT_EQ(backend.lines, pc.lines);
     }
 }

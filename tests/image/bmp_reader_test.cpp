@@ -222,7 +222,7 @@ TEST_F(BmpReaderTest, RefusedFilesLeaveDescriptorAndPixels)
         BmpFile f;
         c.shape(f);
         std::string p = writeInDir("r.bmp", build(f));
-        EXPECT_EQ(intakeImage(p.c_str(), nullptr), 0);
+        EXPECT_EQ(intakeImage(p.c_str(), nullptr), INTAKE_REFUSED);
         EXPECT_EQ(boxes(), std::vector<std::string>{failureBox(p)});
         expectPreviousKept();
     }
@@ -230,7 +230,7 @@ TEST_F(BmpReaderTest, RefusedFilesLeaveDescriptorAndPixels)
 
 TEST_F(BmpReaderTest, MissingFileShowsTheFailureTextGiven)
 {
-    EXPECT_EQ(intakeImage(path("none.bmp").c_str(), "Sample.bmp"), 0);
+    EXPECT_EQ(intakeImage(path("none.bmp").c_str(), "Sample.bmp"), INTAKE_REFUSED);
     EXPECT_EQ(boxes(), std::vector<std::string>{failureBox("Sample.bmp")});
     expectPreviousKept();
 }

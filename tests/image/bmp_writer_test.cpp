@@ -16,7 +16,7 @@ TEST(BmpWriter, ThreeByTwoFileByteForByte)
     };
     std::string dir = makeTempDir();
     std::string p = dir + "/w.bmp";
-    ASSERT_EQ(writeBmp24File(p.c_str(), pixels, 3, 2, 4), 1);
+    ASSERT_EQ(writeBmp24File(p.c_str(), pixels, 3, 2, 4), 0);
     Bytes expected;
     expected.u8('B').u8('M').u32(78).u16(0).u16(0).u32(54);
     expected.u32(40).u32(3).u32(2).u16(1).u16(24).u32(0).u32(24).u32(0).u32(0).u32(0).u32(0);
@@ -31,10 +31,10 @@ TEST(BmpWriter, RefusesWhatItCannotWrite)
 {
     const uint32_t pixel = 0;
     std::string dir = makeTempDir();
-    EXPECT_EQ(writeBmp24File((dir + "/no/such/dir.bmp").c_str(), &pixel, 1, 1, 1), 0);
-    EXPECT_EQ(writeBmp24File((dir + "/neg.bmp").c_str(), &pixel, -1, 1, 1), 0);
+    EXPECT_EQ(writeBmp24File((dir + "/no/such/dir.bmp").c_str(), &pixel, 1, 1, 1), BMP_WRITE_FAILED);
+    EXPECT_EQ(writeBmp24File((dir + "/neg.bmp").c_str(), &pixel, -1, 1, 1), BMP_WRITE_FAILED);
     // 40000 x 40000 needs more than the 32-bit size fields can hold.
-    EXPECT_EQ(writeBmp24File((dir + "/huge.bmp").c_str(), &pixel, 40000, 40000, 40000), 0);
+    EXPECT_EQ(writeBmp24File((dir + "/huge.bmp").c_str(), &pixel, 40000, 40000, 40000), BMP_WRITE_FAILED);
     EXPECT_FALSE(std::filesystem::exists(dir + "/huge.bmp"));
     std::filesystem::remove_all(dir);
 }

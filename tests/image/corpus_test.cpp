@@ -78,7 +78,7 @@ protected:
                 EXPECT_EQ(gImageInfo.bitCount, 24);
                 read += result;
             } else {
-                EXPECT_EQ(result, 0);
+                EXPECT_EQ(result, INTAKE_REFUSED);
                 std::vector<std::string> shown = boxes();
                 EXPECT_EQ(shown.size(), 1u);
                 if (!shown.empty())

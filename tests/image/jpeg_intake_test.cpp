@@ -191,12 +191,12 @@ TEST_F(JpegIntakeTest, BrokenJpegIsNeverReplacedByAnOldWorkBmp)
         SCOPED_TRACE(c.name);
         presetPrevious();
         std::string p = writeInDir("broken.jpg", c.bytes);
-        EXPECT_EQ(intakeImage(p.c_str(), nullptr), 0);
+        EXPECT_EQ(intakeImage(p.c_str(), nullptr), INTAKE_REFUSED);
         EXPECT_EQ(boxes(), std::vector<std::string>{failureBox(path("work.bmp"))});
         expectPreviousKept();
     }
     presetPrevious();
-    EXPECT_EQ(intakeImage(path("missing.jpg").c_str(), "Sample.jpg"), 0);
+    EXPECT_EQ(intakeImage(path("missing.jpg").c_str(), "Sample.jpg"), INTAKE_REFUSED);
     EXPECT_EQ(boxes(), std::vector<std::string>{failureBox("Sample.jpg")});
     expectPreviousKept();
 }
@@ -238,7 +238,7 @@ TEST_F(JpegIntakeTest, TooLongDirectoryStopsTheConversion)
     EXPECT_STREQ(workPath, "unchanged");
     // The JPEG itself is then read as a bitmap and refused under its own name.
     copyName(gImageInfo.dir, longDir.c_str());
-    EXPECT_EQ(intakeImage(p.c_str(), nullptr), 0);
+    EXPECT_EQ(intakeImage(p.c_str(), nullptr), INTAKE_REFUSED);
     EXPECT_EQ(boxes(), std::vector<std::string>{failureBox(p)});
     EXPECT_FALSE(std::filesystem::exists(path("work.bmp")));
 }

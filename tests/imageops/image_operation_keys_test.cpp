@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "display/outline_trace.h"
+#include "measure/brush.h"
 #include "app/edit_mode.h"
 #include "app/key_commands.h"
 #include "display/view_geometry.h"
@@ -65,7 +67,7 @@ struct ImageOperationKeys : ::testing::Test {
         gRegionTable.previewLevel = 5;
         gRegionTable.currentLevel = 4;
         gRegionTable.paintColourMode = 2;
-        gViewGeometry.brushSizeStep = 3;
+        gBrush.brushSizeStep = 3;
         ZoomLevel = 2;
         EditMode = Idle;
         polygonCount = 0;
@@ -122,7 +124,7 @@ struct ImageOperationKeys : ::testing::Test {
         EXPECT_EQ(gRegionTable.colourLocked, 1);
         EXPECT_EQ(gRegionTable.previewOn, 1);
         EXPECT_EQ(gRegionTable.previewLevel, 5);
-        EXPECT_EQ(gViewGeometry.brushSizeStep, 3);
+        EXPECT_EQ(gBrush.brushSizeStep, 3);
         EXPECT_EQ(ZoomLevel, 2);
     }
 };

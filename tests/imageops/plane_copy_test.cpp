@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "measure/region_table.h"
 #include "image_fixture.h"
 #include "imageops/plane_copy.h"
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "measure/brush.h"
 #include "display/markers.h"
 #include "display/render.h"
 #include "measure/painting.h"
@@ -67,7 +68,7 @@ TEST_F(Brush, StampLabelsTheClippedSquareWhateverWasThere)
 
 TEST_F(Brush, HalfSizeZeroLabelsOnePixelPerMove)
 {
-    gViewGeometry.brushHalfSize = 0;
+    gBrush.brushHalfSize = 0;
     EditMode = Painting;
     move(12, 7);
     move(14, 7);
@@ -100,7 +101,7 @@ TEST_F(Brush, FramePairFollowsTheModeAndThePreviousOutlineIsRestored)
 TEST_F(Brush, FreshRemovalKeepsOtherRegionsAndAnyRemovalClearsAll)
 {
     gRegionTable.currentRegion = 5;
-    gViewGeometry.brushHalfSize = 3;
+    gBrush.brushHalfSize = 3;
     for (int x = 0; x < 20; ++x) {
         WorkImage[10][x].label = x % 2 ? 5 : 2;
         WorkImage[30][x].label = x % 2 ? 5 : 2;
@@ -139,7 +140,7 @@ TEST_P(StampComposition, DisplayBufferEqualsAFullComposition)
     deliverPaint();
     // An even half-size gives windows whose edges fall between the columns
     // a reduced view shows.
-    gViewGeometry.brushHalfSize = 8;
+    gBrush.brushHalfSize = 8;
     // Image pixels, so that the stamps land at every zoom; odd and even
     // window edges both occur.
     const Point stamps[] = {{4, 4}, {10, 7}, {31, 22}, {32, 23}, {62, 45}, {0, 47}, {40, 1}, {21, 24}, {26, 18}};

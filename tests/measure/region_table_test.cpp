@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "measure/brush.h"
 #include "display/view_geometry.h"
 #include "measure/region_table.h"
 #include "measure_fixture.h"
@@ -36,7 +37,7 @@ TEST_F(RegionTableTest, CompareWithCurrentLooksOnlyAtUsedNumbersAndColours)
 
 TEST_F(RegionTableTest, BrushSizeStepsStopAtBothEnds)
 {
-    ViewGeometry& g = gViewGeometry;
+    BrushSize& g = gBrush;
     EXPECT_EQ(g.brushSizeStep, 7);
     EXPECT_EQ(g.brushHalfSize, 21);
     for (int i = 0; i < 5; ++i)
@@ -69,14 +70,14 @@ void disturb()
     t.numbersExhausted = 1;
     t.densityLevels[2] = {7, 7};
     t.levelCount = 5;
-    gViewGeometry.brushSizeStep = 3;
-    gViewGeometry.brushHalfSize = 3;
+    gBrush.brushSizeStep = 3;
+    gBrush.brushHalfSize = 3;
 }
 
 TEST_F(RegionTableTest, EachOccasionResetsItsOwnFields)
 {
     RegionTable& t = gRegionTable;
-    ViewGeometry& g = gViewGeometry;
+    BrushSize& g = gBrush;
 
     disturb();
     resetWorkStateForFirstDraw();

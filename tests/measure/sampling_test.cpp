@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/subsystem_keys.h"
+#include "measure/brush.h"
 #include "display/markers.h"
 #include "measure/sampling.h"
 #include "measure_fixture.h"
@@ -60,10 +62,10 @@ TEST_F(Sampling, PaintedPixelsCountWithTheirRegionsColour)
     WorkImage[4][4].label = 2;
     WorkImage[5][4].label = 2;
     WorkImage[6][4].label = 2;
-    gViewGeometry.brushHalfSize = 1;
+    gBrush.brushHalfSize = 1;
     gViewGeometry.cursorImageX = 5;
     gViewGeometry.cursorImageY = 5;
-    ASSERT_EQ(sampleAt(viewDC(), false), 0);
+    ASSERT_EQ(sampleAtCursor(false), 0);
     // Six unpainted pixels (columns 5 and 6) and three of region 2:
     // red (6 * 200 + 3 * 20) / 9 = 140; green (6 * 100 + 2 + 3 * 40) / 9 = 80
     // (row 5 is odd); blue (3 * 51 + 3 * 52 + 3 * 60) / 9 = 54.
@@ -74,14 +76,14 @@ TEST_F(Sampling, PaintedPixelsCountWithTheirRegionsColour)
 
 TEST_F(Sampling, SinglePixelWindowTakesThePixelOrItsRegion)
 {
-    gViewGeometry.brushHalfSize = 0;
+    gBrush.brushHalfSize = 0;
     gViewGeometry.cursorImageX = 7;
     gViewGeometry.cursorImageY = 3;
-    sampleAt(viewDC(), false);
+    sampleAtCursor(false);
     EXPECT_EQ(entryPixel(entry(1)), imageColour(7, 3));
     gRegionTable.entries[4] = {1, 2, 3, 0, 0};
     WorkImage[3][7].label = 4;
-    sampleAt(viewDC(), false);
+    sampleAtCursor(false);
     EXPECT_EQ(entryPixel(entry(1)), 0x030201u);
 }
 
@@ -91,7 +93,7 @@ TEST_F(Sampling, LockedColourStaysWhileTheMarkerMoves)
     gRegionTable.colourLocked = 1;
     gViewGeometry.cursorImageX = 30;
     gViewGeometry.cursorImageY = 24;
-    sampleAt(viewDC(), false);
+    sampleAtCursor(false);
     EXPECT_EQ(entryPixel(entry(1)), 0x070809u);
     expectMarker({9, 3, 52, 46}, 5, PAIR_SAMPLING_LOCKED, 0x070809);
 }
@@ -104,11 +106,11 @@ TEST_F(Sampling, EmptyWindowKeepsColourAndMarker)
     key('Q');
     move(30, 22);
     uint32_t colour = entryPixel(entry(1));
-    Rect before = markerRectOf(gRegionTable);
+    Rect before = markerRectOf(gOverlay);
     backend.lines.clear();
     move(0, 0);
     EXPECT_EQ(entryPixel(entry(1)), colour);
-    Rect after = markerRectOf(gRegionTable);
+    Rect after = markerRectOf(gOverlay);
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.right, before.right);
     EXPECT_EQ(EditMode, ColourSampled);
@@ -138,7 +140,7 @@ TEST_F(Sampling, MovingRightByOneRestoresTheUncoveredColumn)
 
 TEST_F(Sampling, MovingFarRestoresTheWholePreviousMarker)
 {
-    gViewGeometry.brushHalfSize = 3;
+    gBrush.brushHalfSize = 3;
     move(10, 10);
     key('Q');
     move(40, 30);
@@ -151,7 +153,7 @@ TEST_F(Sampling, OnePixelMarkerShowsTheFramesFirstColour)
     key('Q');
     for (int i = 0; i < 6; ++i)
         key('1');
-    ASSERT_EQ(gViewGeometry.brushHalfSize, 0);
+    ASSERT_EQ(gBrush.brushHalfSize, 0);
     expectMarker({20, 20, 21, 21}, 1, PAIR_SAMPLING_FREE, 0);
     EXPECT_EQ(shown(20, 20), 0xFFFFFFu);
 }

@@ -13,7 +13,7 @@
 #include "display/view_geometry.h"
 #include "measure/region_table.h"
 #include "outline/polygon.h"
-#include "outline/polygon_edit.h"
+#include "display/polygon_entry.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "display/outline_trace.h"
 #include "app/key_commands.h"
 #include "outline_fixture.h"
 
@@ -156,10 +157,11 @@ TEST_F(OutlineTest, TheThousandthPolygonIsKeptAndNoFurtherOneStarts)
     handleLeftDoubleClick(400, 400);
     EXPECT_EQ(countLines(backend.lines, LIMIT_BOX), 4);
     EXPECT_EQ(EditMode, Painting);
-    EditMode = DensityEdit;
+    EditMode = PolygonLine;
     handleRightButtonDown(400, 400);
     EXPECT_EQ(countLines(backend.lines, LIMIT_BOX), 5);
-    EXPECT_EQ(EditMode, DensityEdit);
+    EXPECT_EQ(EditMode, PolygonLine);
+    EditMode = Idle;
 
     EXPECT_EQ(polygonCount, MAX_POLYGONS);
     EXPECT_EQ(vertexCount, 4 + 999 * 2);

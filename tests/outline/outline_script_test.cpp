@@ -163,12 +163,14 @@ TEST_F(OutlineScript, HeldBackspaceOnThreeHundredTracedVertices)
     expectShot(row(300, 556, 250));
 }
 
-TEST_F(OutlineScript, RightClickInDensityCorrectionRecordsAnEmptyPolygon)
+TEST_F(OutlineScript, RightClickInDensityCorrectionDoesNothing)
 {
-    std::vector<std::string> out = run("key U\nright 350 260\nleft 300 250\nleft 400 250\nright 400 300\n");
+    std::vector<std::string> out =
+        run("key U\nright 350 260\nleft 300 250\nkey U\nleft 300 250\nleft 400 250\nright 400 300\n");
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[1], "status №1　面積＝0.0");
-    EXPECT_EQ(out[2], "status №2　頂点数＝3　面積＝2500.0　周囲長＝261.8");
+    EXPECT_EQ(out[0].rfind("status 塗装密度の修正", 0), 0u) << out[0];
+    EXPECT_EQ(out[1], "status レディ");
+    EXPECT_EQ(out[2], "status №1　頂点数＝3　面積＝2500.0　周囲長＝261.8");
 }
 
 TEST_F(OutlineScript, ClicksWhilePaintIsHiddenDoNothing)

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "display/outline_trace.h"
+#include "app/mode_machine.h"
 #include "app/key_commands.h"
 #include "app/subsystem_keys.h"
 #include "display/render.h"
@@ -184,7 +186,7 @@ TEST_F(OutlineTest, BackspaceInTraceEntryRestoresThePixelsUnderOverlappingEdges)
     pointer(150, 102);
     pointer(160, 90);
     ASSERT_EQ(vertexCount, 5);
-    EXPECT_EQ(removeLastVertices(4), OUTLINE_KEEP_VIEW) << "clamped to c - 1 = 4";
+    EXPECT_EQ(removeLastVertices(4, true), 1) << "clamped to c - 1 = 4, one vertex left";
     EXPECT_EQ(vertexCount, 1);
     EXPECT_EQ(lastLine(), "cursor 100 100");
     EXPECT_EQ(EditMode, PolygonTrace);
@@ -305,22 +307,17 @@ TEST_F(OutlineTest, ClicksWhilePaintIsHiddenDoNothing)
     EXPECT_EQ(polygonCount, 1) << "the right button still closes";
 }
 
+// The right button closes a polygon only while one is being entered; in
+// density correction it neither records an empty polygon nor leaves the mode.
 TEST_F(OutlineTest, RightClickByMode)
 {
-    EditMode = DensityEdit;
-    handleRightButtonDown(100, 100);
-    EXPECT_EQ(lastLine(), "status №1　面積＝0.0");
-    EXPECT_EQ(polygonCount, 1);
-    EXPECT_EQ(polygonStart[1], 0);
-    EXPECT_EQ(EditMode, Idle);
-    size_t lines = backend.lines.size();
-    for (int mode : {Idle, ColourSearch, ColourSampled, Painting, EraseAnyPaint, EraseFreshPaint}) {
+    for (int mode : {Idle, DensityEdit, ColourSearch, ColourSampled, Painting, EraseAnyPaint, EraseFreshPaint}) {
         EditMode = mode;
         handleRightButtonDown(100, 100);
         EXPECT_EQ(EditMode, mode);
     }
-    EXPECT_EQ(polygonCount, 1);
-    EXPECT_EQ(backend.lines.size(), lines);
+    EXPECT_EQ(polygonCount, 0);
+    EXPECT_TRUE(backend.lines.empty());
 }
 
 TEST_F(OutlineTest, DoubleClickOutsidePolygonEntryStartsTracingCleanly)
@@ -449,16 +446,16 @@ TEST_F(OutlineTest, RenderDrawsOutlinesOnlyWhileTheOriginIsNotLeftOfTheScreen)
     ZoomLevel = 0;
     gViewGeometry.centreX = 0;
     gViewGeometry.centreY = 0;
-    renderView(viewDC(), EditMode, 0, gImageInfo, {0, 0, 200, 200});
+    renderView(viewDC(), pointerFollowsBrush(EditMode), 0, gImageInfo, {0, 0, 200, 200});
     left(10, 10);
     left(50, 10);
     right(50, 40);
     ClientOrigin[0] = -1;
-    renderView(viewDC(), EditMode, 0, gImageInfo, {0, 0, 200, 200});
+    renderView(viewDC(), pointerFollowsBrush(EditMode), 0, gImageInfo, {0, 0, 200, 200});
     EXPECT_EQ(viewDC().getPixel(30, 10), 0xBFBFBFu);
     EXPECT_EQ(traceEnd, 40 + 30 + 40);
     ClientOrigin[0] = 0;
-    renderView(viewDC(), EditMode, 0, gImageInfo, {0, 0, 200, 200});
+    renderView(viewDC(), pointerFollowsBrush(EditMode), 0, gImageInfo, {0, 0, 200, 200});
     EXPECT_EQ(viewDC().getPixel(30, 10), SHOWN_RED);
     EXPECT_EQ(viewDC().getPixel(50, 25), SHOWN_RED);
 }

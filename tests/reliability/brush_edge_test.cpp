@@ -4,11 +4,10 @@
 
 #include "app/edit_mode.h"
 #include "app/ochrelab_view.h"
+#include "app/subsystem_keys.h"
 #include "display/view_geometry.h"
 #include "image/image_store.h"
-#include "measure/painting.h"
-#include "measure/removal.h"
-#include "measure/sampling.h"
+#include "measure/brush.h"
 #include "support/test_support.h"
 
 namespace {
@@ -32,17 +31,15 @@ TEST(BrushEdge, CursorFarOutsideTheImageTouchesNothing)
     g.scrollY = 0;
     g.visibleColumns = 100;
     g.visibleRows = 50;
-    g.brushHalfSize = 185;
+    gBrush.brushHalfSize = 185;
     const Point far[] = {{9863, 20}, {20, 9000}, {-9000, 20}, {INT_MAX / 2, INT_MAX / 2}};
     for (Point p : far) {
         g.cursorImageX = p.x;
         g.cursorImageY = p.y;
-        Rect w = brushWindow(g, p.x, p.y, g.brushHalfSize);
+        Rect w = brushWindow(g, p.x, p.y, gBrush.brushHalfSize);
         EXPECT_EQ(w.right - w.left, 0) << p.x << "," << p.y;
-        EditMode = Painting;
-        paintAt(viewDC());
-        EditMode = EraseAnyPaint;
-        removeAt(viewDC());
+        stampAtCursor(Painting);
+        stampAtCursor(EraseAnyPaint);
     }
     int changed = 0;
     for (int y = 0; y < 50; ++y)

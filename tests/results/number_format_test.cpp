@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "outline/number_format.h"
+#include "base/format.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "image/annotated_bmp.h"
+#include "results/result_files.h"
+#include "results/annotated_bmp.h"
 #include "image/image_store.h"
-#include "measure/paint_summary.h"
+#include "results/paint_summary.h"
 #include "measure/region_table.h"
-#include "outline/outline_summary.h"
+#include "results/outline_summary.h"
 #include "outline/polygon.h"
 #include "support/test_support.h"
 
@@ -148,7 +149,7 @@ TEST_F(ResultFiles, PaintSummaryOfTheWorkedExample)
     setEntry(1, 200, 30, 40, 0);
     setEntry(2, 10, 20, 230, 5);
     gRegionTable.currentRegion = 3;
-    ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
+    ASSERT_EQ(writePaintSummary(), RESULT_WRITTEN);
     std::vector<uint8_t> expected = readFile(workedFile("worked_PaintSum.txt"));
     ASSERT_FALSE(expected.empty()) << "no expected file in " << OCHRE_TEST_DATA_DIR;
     EXPECT_EQ(readFile(path("worked_PaintSum.txt")), expected);
@@ -159,7 +160,7 @@ TEST_F(ResultFiles, PaintSummaryWithNoFinishedRegionListsOnlyTheUnpainted)
     // The paint of region 1 in progress is counted nowhere.
     useImage(4, 2);
     paintCells(0, 3, 1);
-    ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
+    ASSERT_EQ(writePaintSummary(), RESULT_WRITTEN);
     std::string expected = summaryHead("8", "4", "2", "0", "0.0", "0.0") +
                            "    0   -   -   -          5     62.5       -         -" + CRLF;
     EXPECT_EQ(fileText(path("pic_PaintSum.txt")), expected);
@@ -180,7 +181,7 @@ TEST_F(ResultFiles, PaintSummaryRowsOfEmptyRegionsHalvesAndTheRegionInProgress)
     setEntry(3, 9, 99, 199, 10);
     setEntry(4, 7, 7, 7, 0);
     gRegionTable.currentRegion = 4;
-    ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
+    ASSERT_EQ(writePaintSummary(), RESULT_WRITTEN);
     std::string expected = summaryHead("400", "20", "20", "12", "3.0", "1.3") +
                            "    0   -   -   -        379     94.8       -         -" + CRLF +
                            "    1   1   2   3          5      1.3      1.00      1.3" + CRLF +
@@ -196,7 +197,7 @@ TEST_F(ResultFiles, PaintSummaryRunsToRegion32767OnceTheNumbersAreExhausted)
     setEntry(MAX_REGION_NUMBER, 4, 5, 6, 0);
     gRegionTable.currentRegion = MAX_REGION_NUMBER;
     gRegionTable.numbersExhausted = 1;
-    ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
+    ASSERT_EQ(writePaintSummary(), RESULT_WRITTEN);
     std::string text = fileText(path("pic_PaintSum.txt"));
     std::string last = "32767   4   5   6          1     50.0      1.00     50.0" + CRLF;
     ASSERT_GE(text.size(), last.size());
@@ -211,7 +212,7 @@ TEST_F(ResultFiles, PaintSummaryOfAnImageWithoutAreaIsEmpty)
 {
     useImage(0, 0);
     writeFile(path("pic_PaintSum.txt"), {'o', 'l', 'd'});
-    ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
+    ASSERT_EQ(writePaintSummary(), RESULT_WRITTEN);
     EXPECT_TRUE(readFile(path("pic_PaintSum.txt")).empty());
 }
 
@@ -220,7 +221,7 @@ TEST_F(ResultFiles, PaintSummaryReplacesAnOldFileWithTheModeOfANewOne)
     useImage(4, 2);
     writeFile(path("pic_PaintSum.txt"), std::vector<uint8_t>(5000, 'x'));
     chmod(path("pic_PaintSum.txt").c_str(), 0600);
-    ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
+    ASSERT_EQ(writePaintSummary(), RESULT_WRITTEN);
     EXPECT_EQ(readFile(path("pic_PaintSum.txt")).size(), summaryHead("8", "4", "2", "0", "0.0", "0.0").size() +
                                                             std::string("    0   -   -   -          8    100.0       -         -\r\n").size());
     struct stat st;
@@ -233,7 +234,7 @@ TEST_F(ResultFiles, PaintSummaryGoesBesideAnImageInAFolderWithDots)
 {
     std::filesystem::create_directories(dir + "/my.photos");
     useImage(4, 2, "my.photos/wall.north.jpg");
-    ASSERT_EQ(writePaintSummary(), PAINT_SUMMARY_WRITTEN);
+    ASSERT_EQ(writePaintSummary(), RESULT_WRITTEN);
     EXPECT_TRUE(std::filesystem::exists(dir + "/my.photos/wall_PaintSum.txt"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
@@ -241,9 +242,9 @@ TEST_F(ResultFiles, PaintSummaryGoesBesideAnImageInAFolderWithDots)
 TEST_F(ResultFiles, PaintSummaryRefusals)
 {
     useImage(4, 2, "nodot");
-    EXPECT_EQ(writePaintSummary(), PAINT_SUMMARY_NO_BASE);
+    EXPECT_EQ(writePaintSummary(), RESULT_NO_BASE);
     useImage(4, 2, "missing/pic.jpg");
-    EXPECT_EQ(writePaintSummary(), PAINT_SUMMARY_CANNOT_CREATE);
+    EXPECT_EQ(writePaintSummary(), RESULT_CANNOT_CREATE);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
 }
 
@@ -267,7 +268,7 @@ TEST_F(ResultFiles, OutlineSummaryOfTheWorkedExample)
     // The rectangle (0, 0), (100, 0), (100, 50), (0, 50) on a 640 x 480 image.
     useImage(640, 480, "worked.jpg");
     setPolygon(0, {{0, 0}, {1600, 0}, {1600, 800}, {0, 800}}, 5000.0, 300.0);
-    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 640.0 * 480.0), OUTLINE_SUMMARY_WRITTEN);
+    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 640.0 * 480.0), RESULT_WRITTEN);
     std::vector<uint8_t> expected = readFile(workedFile("worked_OutlineSum.txt"));
     ASSERT_FALSE(expected.empty()) << "no expected file in " << OCHRE_TEST_DATA_DIR;
     EXPECT_EQ(readFile(path("worked_OutlineSum.txt")), expected);
@@ -276,7 +277,7 @@ TEST_F(ResultFiles, OutlineSummaryOfTheWorkedExample)
 TEST_F(ResultFiles, OutlineSummaryWithoutPolygons)
 {
     useImage(4, 2);
-    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 640.0 * 480.0), OUTLINE_SUMMARY_WRITTEN);
+    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 640.0 * 480.0), RESULT_WRITTEN);
     EXPECT_EQ(fileText(path("pic_OutlineSum.txt")), "Sum(0) 0 / 307200 = 0" + CRLF);
 }
 
@@ -289,7 +290,7 @@ TEST_F(ResultFiles, OutlineSummaryOfEmptyShortAndLargePolygons)
     setPolygon(0, {}, 0.0, 0.0);
     setPolygon(1, {{163, 164}, {172, 1}}, 0.0, 0.25);
     setPolygon(2, {{0, 0}, {16, 0}, {0, 16}}, 12000000.0, 0.00001);
-    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 40000000.0), OUTLINE_SUMMARY_WRITTEN);
+    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 40000000.0), RESULT_WRITTEN);
     std::string expected = "Sum(3) 1.2e+007 / 4e+007 = 0.3" + CRLF +
                            "       1 ,        0 ,          0.0 ,          0.0" + CRLF +
                            "       2 ,        2 ,          0.0 ,          0.3" + CRLF +
@@ -303,14 +304,14 @@ TEST_F(ResultFiles, OutlineSummaryOfEmptyShortAndLargePolygons)
                            "       1 ,     1.0 ,     0.0" + CRLF +
                            "       2 ,     0.0 ,     1.0" + CRLF;
     EXPECT_EQ(fileText(path("pic_OutlineSum.txt")), expected);
-    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 0.0), OUTLINE_SUMMARY_WRITTEN);
+    ASSERT_EQ(writeOutlineSummary(gImageInfo.name, 0.0), RESULT_WRITTEN);
     EXPECT_EQ(fileText(path("pic_OutlineSum.txt")).substr(0, 27), "Sum(3) 1.2e+007 / 1 = 1.2e+");
 }
 
 TEST_F(ResultFiles, OutlineSummaryRefusals)
 {
-    EXPECT_EQ(writeOutlineSummary((dir + "/nodot").c_str(), 1.0), OUTLINE_SUMMARY_NO_BASE);
-    EXPECT_EQ(writeOutlineSummary((dir + "/missing/pic.jpg").c_str(), 1.0), OUTLINE_SUMMARY_CANNOT_OPEN);
+    EXPECT_EQ(writeOutlineSummary((dir + "/nodot").c_str(), 1.0), RESULT_NO_BASE);
+    EXPECT_EQ(writeOutlineSummary((dir + "/missing/pic.jpg").c_str(), 1.0), RESULT_CANNOT_CREATE);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
 }
 
@@ -330,7 +331,7 @@ TEST_F(ResultFiles, AnnotatedBitmapRowsArePaddedToFourBytes)
     } cases[] = {{3, 12}, {4, 12}, {5, 16}};
     for (const Case& c : cases) {
         useImage(c.width, 2);
-        ASSERT_EQ(writeAnnotatedBitmap(gImageInfo.name, c.width, 2), ANNOTATED_BMP_WRITTEN);
+        ASSERT_EQ(writeAnnotatedBitmap(gImageInfo.name, c.width, 2), RESULT_WRITTEN);
         std::vector<uint8_t> file = readFile(path("pic_A.bmp"));
         ASSERT_EQ(file.size(), 54u + 2u * c.rowBytes) << c.width;
         EXPECT_EQ(file, bmp24(c.width, 2, cellColour)) << c.width;
@@ -343,7 +344,7 @@ TEST_F(ResultFiles, AnnotatedBitmapOf100By50Has15054Bytes)
     paintCells(0, 5000, 1);
     setEntry(1, 1, 2, 3, 0);
     gRegionTable.currentRegion = 2;
-    ASSERT_EQ(writeAnnotatedBitmap(gImageInfo.name, 100, 50), ANNOTATED_BMP_WRITTEN);
+    ASSERT_EQ(writeAnnotatedBitmap(gImageInfo.name, 100, 50), RESULT_WRITTEN);
     std::vector<uint8_t> file = readFile(path("pic_A.bmp"));
     EXPECT_EQ(file, bmp24(100, 50, [](int, int) { return 0x010203u; }));
     EXPECT_EQ(file.size(), 15054u);
@@ -388,7 +389,7 @@ TEST_F(ResultFiles, AnnotatedBitmapPaintsByPatternModeAndPreview)
         gRegionTable.previewLevel = c.previewLevel;
         gRegionTable.currentRegion = c.currentRegion;
         gRegionTable.currentLevel = c.currentLevel;
-        ASSERT_EQ(writeAnnotatedBitmap(gImageInfo.name, 3, 4), ANNOTATED_BMP_WRITTEN) << c.what;
+        ASSERT_EQ(writeAnnotatedBitmap(gImageInfo.name, 3, 4), RESULT_WRITTEN) << c.what;
         std::vector<uint8_t> expected = bmp24(3, 4, [&](int x, int y) {
             for (auto [px, py] : c.painted)
                 if (px == x && py == y)
@@ -402,9 +403,9 @@ TEST_F(ResultFiles, AnnotatedBitmapPaintsByPatternModeAndPreview)
 TEST_F(ResultFiles, AnnotatedBitmapRefusals)
 {
     useImage(3, 4, "nodot");
-    EXPECT_EQ(writeAnnotatedBitmap(gImageInfo.name, 3, 4), ANNOTATED_BMP_NO_FILE);
+    EXPECT_EQ(writeAnnotatedBitmap(gImageInfo.name, 3, 4), RESULT_NO_BASE);
     useImage(3, 4, "missing/pic.jpg");
-    EXPECT_EQ(writeAnnotatedBitmap(gImageInfo.name, 3, 4), ANNOTATED_BMP_NO_FILE);
+    EXPECT_EQ(writeAnnotatedBitmap(gImageInfo.name, 3, 4), RESULT_CANNOT_CREATE);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
 }
 
@@ -417,14 +418,14 @@ TEST_F(ResultFiles, FailingWritesLeaveNoFile)
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        bool ok = writeAnnotatedBitmap(gImageInfo.name, 100, 50) == ANNOTATED_BMP_WRITE_FAILED;
+        bool ok = writeAnnotatedBitmap(gImageInfo.name, 100, 50) == RESULT_WRITE_FAILED;
         std::string big;
         paintCells(0, 5000, 1);
         gRegionTable.currentRegion = 60;
-        ok = ok && writePaintSummary() == PAINT_SUMMARY_WRITE_FAILED;
+        ok = ok && writePaintSummary() == RESULT_WRITE_FAILED;
         for (int p = 0; p < 40; ++p)
             setPolygon(p, {{0, 0}, {16, 0}}, 1.0, 2.0);
-        ok = ok && writeOutlineSummary(gImageInfo.name, 5000.0) == OUTLINE_SUMMARY_WRITE_FAILED;
+        ok = ok && writeOutlineSummary(gImageInfo.name, 5000.0) == RESULT_WRITE_FAILED;
         ok = ok && std::filesystem::is_empty(dir);
         std::exit(ok ? 0 : 1);
     };

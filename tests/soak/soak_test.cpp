@@ -13,9 +13,9 @@
 #include "app/ochrelab_view.h"
 #include "display/view_geometry.h"
 #include "image/image_store.h"
-#include "measure/paint_summary.h"
+#include "results/paint_summary.h"
 #include "measure/region_table.h"
-#include "outline/number_format.h"
+#include "base/format.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

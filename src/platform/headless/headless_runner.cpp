@@ -159,7 +159,7 @@ void run(HeadlessBackend& backend, const Script& script)
 bool writeShot(const char* path)
 {
     const ViewSurface& s = viewDC();
-    return writeBmp24File(path, s.pixels(), s.width(), s.height(), s.width()) == 1;
+    return writeBmp24File(path, s.pixels(), s.width(), s.height(), s.width()) == 0;
 }
 
 } // namespace

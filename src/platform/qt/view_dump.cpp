@@ -51,7 +51,7 @@ void dumpView(QWidget* view, const QByteArray& path)
             pixels[static_cast<size_t>(y) * shown.width() + x] = row[x] & 0x00FFFFFF;
     }
     QByteArray part = path + ".part";
-    if (writeBmp24File(part.constData(), pixels.data(), shown.width(), shown.height(), shown.width()) == 1)
+    if (writeBmp24File(part.constData(), pixels.data(), shown.width(), shown.height(), shown.width()) == 0)
         std::rename(part.constData(), path.constData());
 }
 

@@ -1,16 +1,10 @@
-#include "outline/polygon_edit.h"
+#include "display/polygon_entry.h"
 
-#include "app/edit_mode.h"
+#include "display/outline_trace.h"
 #include "display/view_geometry.h"
-#include "outline/number_format.h"
-#include "outline/outline_measure.h"
 #include "outline/polygon.h"
-#include "platform/platform.h"
 
 namespace {
-
-constexpr const char* CLOSED_POLYGON_FORMAT = "№%d　頂点数＝%d　面積＝%.1f　周囲長＝%.1f";
-constexpr const char* CLOSED_SHORT_POLYGON_FORMAT = "№%d　面積＝%.1f";
 
 Point anchorPixel()
 {
@@ -33,17 +27,11 @@ int traceRoom()
     return MAX_TRACE_PIXELS - traceEnd;
 }
 
-void placePointer(Point p)
-{
-    setCursorPos(ClientOrigin[0] + p.x, ClientOrigin[1] + p.y);
-}
-
 // Appends the vertex of (x, y), whose own pixel is the anchor record.
-void appendVertex(int x, int y)
+void appendClientVertex(int x, int y)
 {
     vertexTraceIndex[vertexCount] = traceEnd;
-    outlineVertices[vertexCount] = vertexOfClientPoint(gViewGeometry, x, y);
-    ++vertexCount;
+    appendVertex(vertexOfClientPoint(gViewGeometry, x, y));
 }
 
 void eraseRubberBand()
@@ -67,14 +55,14 @@ bool acceptLineVertex(int x, int y, bool forced)
     traceEnd += rubberBandLength;
     rubberBandLength = 0;
     setAnchor(x, y);
-    appendVertex(x, y);
+    appendClientVertex(x, y);
     return true;
 }
 
 void startPolygonAt(int x, int y)
 {
     setAnchor(x, y);
-    appendVertex(x, y);
+    appendClientVertex(x, y);
     rubberBandLength = 0;
     rubberBandEnd[0] = x;
     rubberBandEnd[1] = y;
@@ -83,11 +71,6 @@ void startPolygonAt(int x, int y)
 
 } // namespace
 
-int polygonInProgressCount()
-{
-    return vertexCount - polygonStart[polygonCount];
-}
-
 int beginPolygon(int x, int y)
 {
     if (polygonCount >= MAX_POLYGONS)
@@ -95,7 +78,6 @@ int beginPolygon(int x, int y)
     if (vertexCount >= MAX_VERTICES)
         return OUTLINE_NO_ROOM;
     startPolygonAt(x, y);
-    EditMode = PolygonLine;
     return OUTLINE_DONE;
 }
 
@@ -103,34 +85,30 @@ int addVertex(int x, int y)
 {
     if (onAnchor(x, y)) {
         eraseRubberBand();
-        EditMode = PolygonTrace;
-        return OUTLINE_DONE;
+        return OUTLINE_TO_TRACE;
     }
     return acceptLineVertex(x, y, false) ? OUTLINE_DONE : OUTLINE_NO_ROOM;
 }
 
-void switchToLineEntry(int x, int y)
+int switchToLineEntry(int x, int y)
 {
     rubberBandLength = 0;
-    if (polygonInProgressCount() == 0) {
-        beginPolygon(x, y);
-        return;
-    }
-    EditMode = PolygonLine;
+    if (polygonInProgressCount() == 0)
+        return beginPolygon(x, y);
+    return OUTLINE_DONE;
 }
 
-int switchToTraceEntry()
+int switchToTraceEntry(bool fromLineEntry, bool fromTraceEntry)
 {
-    if (EditMode == PolygonLine) {
+    if (fromLineEntry) {
         // A band left on screen would be drawn over by the trace and its
         // red pixels saved as the colours to restore.
         eraseRubberBand();
-    } else if (EditMode != PolygonTrace) {
+    } else if (!fromTraceEntry) {
         if (polygonCount >= MAX_POLYGONS)
             return OUTLINE_POLYGON_LIMIT;
         rubberBandLength = 0;
     }
-    EditMode = PolygonTrace;
     return OUTLINE_DONE;
 }
 
@@ -184,14 +162,14 @@ void traceStep(int x, int y)
         return;
     traceEnd += n;
     setAnchor(x, y);
-    appendVertex(x, y);
+    appendClientVertex(x, y);
 }
 
-int closePolygon(int x, int y)
+int closePolygon(int x, int y, bool lineEntry)
 {
     if (polygonCount >= MAX_POLYGONS)
         return OUTLINE_POLYGON_LIMIT;
-    if (EditMode == PolygonLine)
+    if (lineEntry)
         acceptLineVertex(x, y, true);
     int s = polygonStart[polygonCount];
     int count = vertexCount - s;
@@ -204,68 +182,42 @@ int closePolygon(int x, int y)
             traceEnd += n;
         }
     }
-    PolygonMeasure m = measurePolygon(&outlineVertices[s], count);
-    double scale = PolygonScale;
-    int p = polygonCount;
-    polygonArea[p] = m.area / (scale * scale);
-    polygonPerimeter[p] = m.perimeter / scale;
-    ++polygonCount;
-    polygonStart[polygonCount] = vertexCount;
+    int p = recordPolygon();
     vertexTraceIndex[vertexCount] = traceEnd;
     rubberBandLength = 0;
     traceRoomExhausted = 0;
-    EditMode = Idle;
     return p;
-}
-
-std::string closedPolygonText(int p)
-{
-    if (p < 0 || p >= polygonCount)
-        return {};
-    int count = polygonStart[p + 1] - polygonStart[p];
-    if (count >= 3)
-        return formatPrintf(CLOSED_POLYGON_FORMAT, p + 1, count, polygonArea[p], polygonPerimeter[p]);
-    return formatPrintf(CLOSED_SHORT_POLYGON_FORMAT, p + 1, polygonArea[p]);
 }
 
 namespace {
 
 int removeLineVertex()
 {
-    if (polygonInProgressCount() == 0) {
-        EditMode = Idle;
-        return OUTLINE_REDRAW_VIEW;
-    }
+    if (polygonInProgressCount() == 0)
+        return 0;
     eraseRubberBand();
     Point removed = anchorPixel();
     rubberBandEnd[0] = removed.x;
     rubberBandEnd[1] = removed.y;
     placePointer(removed);
-    --vertexCount;
-    if (polygonInProgressCount() == 0) {
-        EditMode = Idle;
-        return OUTLINE_REDRAW_VIEW;
-    }
+    if (takeBackVertices(1) == 0)
+        return 0;
     // The removed edge stays on screen as if it were the rubber band, so
     // that the next mouse move erases it.
     int a = vertexTraceIndex[vertexCount - 1];
     rubberBandLength = traceEnd - a;
     traceEnd = a;
-    return OUTLINE_REDRAW_VIEW;
+    return polygonInProgressCount();
 }
 
 int removeTraceVertices(int k)
 {
     int c = polygonInProgressCount();
-    if (c == 0) {
-        EditMode = Idle;
-        return OUTLINE_REDRAW_VIEW;
-    }
+    if (c == 0)
+        return 0;
     if (c == 1) {
         traceEnd = vertexTraceIndex[vertexCount - 1];
-        --vertexCount;
-        EditMode = Idle;
-        return OUTLINE_REDRAW_VIEW;
+        return takeBackVertices(1);
     }
     if (k > c - 1)
         k = c - 1;
@@ -281,26 +233,20 @@ int removeTraceVertices(int k)
         tracePixels[a].y = p.y;
     }
     placePointer({tracePixels[a].x, tracePixels[a].y});
-    vertexCount -= k;
     traceEnd = a;
-    return OUTLINE_KEEP_VIEW;
+    return takeBackVertices(k);
 }
 
 } // namespace
 
-int removeLastVertices(int k)
+int removeLastVertices(int k, bool traced)
 {
     traceRoomExhausted = 0;
-    if (EditMode == PolygonLine)
-        return removeLineVertex();
-    if (EditMode == PolygonTrace)
-        return removeTraceVertices(k);
-    return OUTLINE_KEEP_VIEW;
+    return traced ? removeTraceVertices(k) : removeLineVertex();
 }
 
 void clearPolygons()
 {
     clearOutlineTables();
-    EditMode = Idle;
-    PendingViewKey = 0;
+    clearOutlineTrace();
 }

@@ -1,12 +1,13 @@
-#include "measure/paint_summary.h"
+#include "results/paint_summary.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "image/cp932_text.h"
+#include "base/format.h"
 #include "image/image_store.h"
 #include "measure/region_table.h"
-#include "outline/number_format.h"
+#include "results/cp932_text.h"
+#include "results/result_files.h"
 
 namespace {
 
@@ -57,25 +58,12 @@ void countLabels(int width, int height)
 
 } // namespace
 
-bool resultBaseName(const char* name, std::string& base)
-{
-    const char* fileName = std::strrchr(name, '/');
-    fileName = fileName == nullptr ? name : fileName + 1;
-    const char* dot = std::strchr(fileName, '.');
-    if (dot == nullptr)
-        return false;
-    base.assign(name, static_cast<size_t>(dot - name));
-    return true;
-}
-
 int writePaintSummary()
 {
-    std::string base;
-    if (!resultBaseName(gImageInfo.name, base))
-        return PAINT_SUMMARY_NO_BASE;
-    std::string path = base + "_PaintSum.txt";
-    if (path.size() >= static_cast<size_t>(PATH_CAPACITY))
-        return PAINT_SUMMARY_CANNOT_CREATE;
+    std::string path;
+    int named = resultPath(gImageInfo.name, PAINT_SUMMARY_SUFFIX, path);
+    if (named < 0)
+        return named;
 
     const RegionTable& t = gRegionTable;
     int width = gImageInfo.width;
@@ -116,10 +104,5 @@ int writePaintSummary()
         text += formatPrintf(TABLE_HEADER);
         text += rows;
     }
-    int written = writeCp932TextFile(path, text);
-    if (written == RESULT_FILE_CANNOT_CREATE)
-        return PAINT_SUMMARY_CANNOT_CREATE;
-    if (written == RESULT_FILE_WRITE_FAILED)
-        return PAINT_SUMMARY_WRITE_FAILED;
-    return PAINT_SUMMARY_WRITTEN;
+    return writeCp932TextFile(path, text);
 }

@@ -1,4 +1,4 @@
-#include "outline/number_format.h"
+#include "base/format.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -1,12 +1,11 @@
-#include "outline/outline_summary.h"
+#include "results/outline_summary.h"
 
 #include <string>
 
-#include "image/cp932_text.h"
-#include "image/image_store.h"
-#include "measure/paint_summary.h"
-#include "outline/number_format.h"
+#include "base/format.h"
 #include "outline/polygon.h"
+#include "results/cp932_text.h"
+#include "results/result_files.h"
 
 namespace {
 
@@ -24,12 +23,10 @@ int verticesOf(int p)
 
 int writeOutlineSummary(const char* name, double imageArea)
 {
-    std::string base;
-    if (!resultBaseName(name, base))
-        return OUTLINE_SUMMARY_NO_BASE;
-    std::string path = base + "_OutlineSum.txt";
-    if (path.size() >= static_cast<size_t>(PATH_CAPACITY))
-        return OUTLINE_SUMMARY_CANNOT_OPEN;
+    std::string path;
+    int named = resultPath(name, OUTLINE_SUMMARY_SUFFIX, path);
+    if (named < 0)
+        return named;
 
     int count = polygonCount < 0 ? 0 : polygonCount > MAX_POLYGONS ? MAX_POLYGONS : polygonCount;
     double total = 0.0;
@@ -48,10 +45,5 @@ int writeOutlineSummary(const char* name, double imageArea)
             text += formatPrintf("%8d ,%8.1f ,%8.1f\n", j, double(v[j].x) / PolygonScale,
                                  double(v[j].y) / PolygonScale);
     }
-    int written = writeCp932TextFile(path, text);
-    if (written == RESULT_FILE_CANNOT_CREATE)
-        return OUTLINE_SUMMARY_CANNOT_OPEN;
-    if (written == RESULT_FILE_WRITE_FAILED)
-        return OUTLINE_SUMMARY_WRITE_FAILED;
-    return OUTLINE_SUMMARY_WRITTEN;
+    return writeCp932TextFile(path, text);
 }
