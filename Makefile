@@ -26,6 +26,7 @@ run: build
 	@cd $(BUILD) && ./ochrelab
 
 test: build
+	@./scripts/check-layers
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 bench: build
