@@ -5,7 +5,8 @@ set -e
 PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n \
 libturbojpeg0-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth x11-utils x11-xserver-utils xdotool fonts-ipafont-gothic \
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev \
+libzip-dev libzstd-dev nlohmann-json3-dev libssl-dev"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,5 +1,6 @@
 #include "app/mouse_handling.h"
 
+#include "app/document.h"
 #include "app/messages.h"
 #include "app/mode_machine.h"
 #include "display/polygon_entry.h"
@@ -43,6 +44,8 @@ void handleRightButtonDown(int x, int y)
     int p = closePolygon(x, y, EditMode == PolygonLine);
     if (p == OUTLINE_POLYGON_LIMIT)
         messageBox(POLYGON_LIMIT_TEXT, MB_OK);
+    else if (p >= 0)
+        noteWorkChanged();
     settleEvent(EVENT_RIGHT_PRESS, p >= 0 ? OUTCOME_DONE : OUTCOME_REFUSED);
 }
 

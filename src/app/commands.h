@@ -34,6 +34,8 @@ constexpr bool commandEnabled(int id)
 {
     switch (id) {
     case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
     case ID_APP_EXIT:
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "app/document.h"
 #include "app/key_commands.h"
 #include "app/messages.h"
 #include "app/mode_machine.h"
@@ -45,6 +46,7 @@ int cropCommand()
     int outcome = OUTCOME_NO;
     if (askToKeep(VIEW_REDRAW_IN_PLACE, question)) {
         resetWorkForChangedImage();
+        notePictureChanged();
         outcome = OUTCOME_YES;
     } else {
         restoreImageCopy(BackupPlane, BackupInfo);
@@ -61,7 +63,9 @@ int brightenCommand()
         redrawKeepingRequest();
         return OUTCOME_REFUSED;
     }
-    if (!askToKeep(VIEW_REDRAW_IN_PLACE, formatPrintf(BRIGHTEN_QUESTION, r / 256, r % 256)))
+    if (askToKeep(VIEW_REDRAW_IN_PLACE, formatPrintf(BRIGHTEN_QUESTION, r / 256, r % 256)))
+        notePictureChanged();
+    else
         restoreImageCopy(BackupPlane, BackupInfo);
     requestRedraw(VIEW_REDRAW_IN_PLACE);
     return OUTCOME_DONE;
@@ -76,6 +80,7 @@ int joinCommand()
         int outcome = OUTCOME_NO;
         if (askToKeep(VIEW_CENTRE, JOIN_QUESTION)) {
             resetWorkForChangedImage();
+            notePictureChanged();
             outcome = OUTCOME_YES;
         } else {
             restoreImageCopy(OldImagePlane, OldImageInfo);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/document.h"
 #include "app/key_commands.h"
 #include "app/messages.h"
 #include "app/mode_machine.h"
@@ -31,7 +32,9 @@ int askFinishRegion()
             : formatPrintf(FINISH_REGION_FORMAT, t.currentRegion, p, c.red, c.green, c.blue);
     if (messageBox(question, MB_YESNO) != IDYES)
         return OUTCOME_LOCKED;
-    if (finishRegion() != LAST_REGION_FINISHED)
+    int finished = finishRegion();
+    noteWorkChanged();
+    if (finished != LAST_REGION_FINISHED)
         return OUTCOME_LOCKED;
     messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
     return OUTCOME_LAST_REGION;
@@ -103,7 +106,7 @@ void keyW()
             return;
         }
     }
-    showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor()), PAIR_PAINTING);
+    stampAtCursor(Painting);
     settleEvent(EVENT_KEY_W, OUTCOME_DONE);
 }
 
@@ -113,9 +116,7 @@ void keyE()
     const ModeTransition* t = findTransition(EditMode, EVENT_KEY_E, outcome);
     if (t == nullptr)
         return;
-    bool freshOnly = t->to == EraseFreshPaint;
-    showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), freshOnly),
-                   freshOnly ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
+    stampAtCursor(t->to);
     settleEvent(EVENT_KEY_E, outcome);
 }
 
@@ -129,6 +130,7 @@ void keyD()
     }
     eraseAllPaint();
     rubberBandLength = 0;
+    noteWorkChanged();
     settleEvent(EVENT_KEY_D, OUTCOME_YES);
 }
 
@@ -159,9 +161,10 @@ void keyLevel(int delta)
     if (EditMode == DensityEdit) {
         const ViewGeometry& g = gViewGeometry;
         locateCursor(g.mouseX, g.mouseY);
-        stepRegionLevelAt(g.cursorImageX, g.cursorImageY, delta);
-    } else {
-        stepShownLevel(delta, EditMode == Painting);
+        if (stepRegionLevelAt(g.cursorImageX, g.cursorImageY, delta))
+            noteWorkChanged();
+    } else if (stepShownLevel(delta, EditMode == Painting)) {
+        noteWorkChanged();
     }
     settleEvent(EVENT_LEVEL_KEY, OUTCOME_DONE);
 }
@@ -187,11 +190,14 @@ int sampleAtCursor(bool markerOnScreen)
 
 void stampAtCursor(int mode)
 {
+    bool changed = false;
     if (mode == Painting)
-        showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor()), PAIR_PAINTING);
+        showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor(), changed), PAIR_PAINTING);
     else if (mode == EraseAnyPaint || mode == EraseFreshPaint)
-        showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), mode == EraseFreshPaint),
+        showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), mode == EraseFreshPaint, changed),
                        mode == EraseFreshPaint ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
+    if (changed)
+        noteWorkChanged();
 }
 
 bool interpretMeasureKey(unsigned key)

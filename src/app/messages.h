@@ -27,6 +27,18 @@ constexpr const char* JOIN_SIZE_NOTICE =
 constexpr const char* JOIN_NO_MATCH_NOTICE =
     "旧画像に対して新画像の連結を試みましたが、RGBの一致する行または列は見つかりませんでした。";
 
+constexpr const char* UNSAVED_WORK_QUESTION = "作業内容が保存されていません。保存しますか？";
+constexpr const char* SESSION_READ_FAILED_FORMAT = "作業ファイル（%s）を読み込めませんでした。";
+constexpr const char* SESSION_SAVE_FAILED_FORMAT = "作業ファイル（%s）を保存できませんでした。";
+constexpr const char* SESSION_IMAGE_MISSING_FORMAT = "作業の画像ファイル（%s）が見つかりません。";
+constexpr const char* SESSION_IMAGE_SIZE_CHANGED_FORMAT = "作業の画像ファイル（%s）のファイルサイズが保存時と違います。";
+constexpr const char* SESSION_IMAGE_CHANGED_FORMAT = "作業の画像ファイル（%s）の内容が保存時と違います。";
+constexpr const char* SESSION_SIZE_MISMATCH_FORMAT = "画像の大きさが作業の大きさ（%d×%d）と違います。";
+constexpr const char* SESSION_FILTER_TEXT = "作業ファイル（*.ochrelab）";
+constexpr const char* SESSION_FILTER_PATTERN = "*.ochrelab";
+constexpr const char* READABLE_FILTER_TEXT = "読み込めるすべてのファイル（*.bmp , *.jpg , *.jpeg , *.ochrelab）";
+constexpr const char* READABLE_FILTER_PATTERN = "*.bmp;*.jpg;*.jpeg;*.ochrelab";
+
 // The status texts of the mode machine.
 constexpr int STATUS_NONE = 0;
 constexpr int STATUS_READY = 1;

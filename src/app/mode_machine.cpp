@@ -69,6 +69,8 @@ const ModeTransition MODE_TABLE[] = {
 
     {modeBit(ColourSampled),                  EVENT_PAINT,            OUTCOME_ANY,            ColourSearch,    STATUS_NONE,                   REDRAW_NONE},
     {ANY_MODE,                                EVENT_WORK_RESET,       OUTCOME_ANY,            Idle,            STATUS_NONE,                   REDRAW_NONE},
+    {ANY_MODE,                                EVENT_SESSION_OPENED,   OUTCOME_LOCKED,         ColourSearch,    STATUS_NONE,                   REDRAW_NONE},
+    {ANY_MODE,                                EVENT_SESSION_OPENED,   OUTCOME_UNLOCKED,       Idle,            STATUS_NONE,                   REDRAW_NONE},
 };
 // clang-format on
 const int MODE_TABLE_SIZE = sizeof MODE_TABLE / sizeof MODE_TABLE[0];

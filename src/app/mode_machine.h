@@ -33,6 +33,7 @@ constexpr int EVENT_DOUBLE_CLICK = 17; // left or middle
 constexpr int EVENT_RIGHT_PRESS = 18;
 constexpr int EVENT_PAINT = 19;        // the view was painted
 constexpr int EVENT_WORK_RESET = 20;   // first draw, image opened, crop or join kept
+constexpr int EVENT_SESSION_OPENED = 21; // a saved work reopened
 
 // Outcomes the handlers report.
 constexpr int OUTCOME_ANY = -1;        // in the table: every outcome

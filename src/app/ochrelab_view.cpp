@@ -1,6 +1,9 @@
 #include "app/ochrelab_view.h"
 
 #include "app/commands.h"
+#include "app/document.h"
+#include "app/messages.h"
+#include "app/session_commands.h"
 #include "app/key_commands.h"
 #include "app/mode_machine.h"
 #include "app/mouse_handling.h"
@@ -30,7 +33,8 @@ void startWork()
     directoryOf(module.c_str(), gImageInfo.dir);
 
     copyName(gImageInfo.name, SAMPLE_NAME);
-    intakeImage(SAMPLE_NAME, SAMPLE_NAME);
+    if (intakeImage(SAMPLE_NAME, SAMPLE_NAME) >= 0)
+        noteImageRead(SAMPLE_NAME, LastIntakeClipped != 0);
 
     resetWorkStateForFirstDraw();
     gViewGeometry.centreX = (gImageInfo.width - 1) / 2;
@@ -96,9 +100,20 @@ void keepShownImageAsOld()
 
 void fileOpen()
 {
-    std::string path;
-    if (!getOpenFileName(OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN, path))
+    if (!settleUnsavedWork())
         return;
+    FileDialogRequest request;
+    request.kind = DIALOG_OPEN;
+    request.filters = {{READABLE_FILTER_TEXT, READABLE_FILTER_PATTERN},
+                       {OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN},
+                       {SESSION_FILTER_TEXT, SESSION_FILTER_PATTERN}};
+    std::string path;
+    if (!getFileName(request, path))
+        return;
+    if (isSessionPath(path)) {
+        openSession(path);
+        return;
+    }
     // A refused file changes nothing at all: the image, its name, the old
     // image and the work stay, so the title and the region numbers keep
     // describing what is on the screen.
@@ -111,9 +126,15 @@ void fileOpen()
     }
 
     resetWorkForOpenedImage();
+    noteImageRead(path.c_str(), LastIntakeClipped != 0);
     showImageTitle(gImageInfo.name);
     PendingViewKey = VIEW_NEW_IMAGE;
     invalidateView();
+}
+
+bool COchrelabView::onCloseRequest()
+{
+    return settleUnsavedWork();
 }
 
 void showReadMe()
@@ -126,6 +147,12 @@ void COchrelabView::onCommand(int id)
     switch (id) {
     case ID_FILE_OPEN:
         fileOpen();
+        break;
+    case ID_FILE_SAVE:
+        saveWork();
+        break;
+    case ID_FILE_SAVE_AS:
+        saveWorkAs();
         break;
     case ID_SHOW_README:
         showReadMe();

@@ -18,14 +18,16 @@ public:
     void onLButtonDblClk(int x, int y) override;
     void onMButtonDblClk(int x, int y) override;
     void onCommand(int id) override;
+    bool onCloseRequest() override;
 };
 
 constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";
 constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
 
-// File Open: asks for an image; once the file is accepted, keeps the one
-// shown so far as the old image, reads the new one and resets the work. A
-// cancelled or refused open changes nothing.
+// File Open: settles unsaved work, then asks for an image or a session
+// file; once an image is accepted, keeps the one shown so far as the old
+// image, reads the new one and resets the work. A cancelled or refused open
+// changes nothing.
 void fileOpen();
 
 constexpr const char* README_NAME = "ReadMe_Ochrelab.txt";

@@ -1,5 +1,6 @@
 #include "app/outline_keys.h"
 
+#include "app/document.h"
 #include "app/messages.h"
 #include "app/mode_machine.h"
 #include "app/subsystem_keys.h"
@@ -59,5 +60,6 @@ void clearPolygonsCommand()
         return;
     }
     clearPolygons();
+    noteWorkChanged();
     settleEvent(EVENT_KEY_C, OUTCOME_YES);
 }

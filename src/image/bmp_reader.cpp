@@ -193,6 +193,7 @@ void showFailure(const char* name)
 void clipToStore(int& width, int& height)
 {
     int flag = 0;
+    LastIntakeClipped = width > MAX_IMAGE_WIDTH || height > MAX_IMAGE_HEIGHT;
     if (width > MAX_IMAGE_WIDTH) {
         width = MAX_IMAGE_WIDTH;
         flag = 1;
@@ -294,6 +295,27 @@ int readBmpPixels(const char* path, ImageInfo info, IntakeHook beforeStore)
         storeRows(block.data(), layout.rowLength, rows, columns);
     }
     return rc;
+}
+
+int LastIntakeClipped = 0;
+
+int imageSizeOf(const char* path, int& width, int& height)
+{
+    int kind = imageKindOf(path);
+    int w = 0, h = 0;
+    if (kind == IMAGE_KIND_JPG || kind == IMAGE_KIND_JPEG) {
+        if (jpegSizeOf(path, w, h) != 0)
+            return -1;
+    } else {
+        ImageInfo info = gImageInfo;
+        if (readBmpHeader(path, info) < 1 || info.bitCount != 24 || info.width < 1 || info.height < 1)
+            return -1;
+        w = info.width;
+        h = info.height;
+    }
+    width = std::min(w, MAX_IMAGE_WIDTH);
+    height = std::min(h, MAX_IMAGE_HEIGHT);
+    return 0;
 }
 
 int intakeImage(const char* path, const char* failureText, IntakeHook beforeStore)

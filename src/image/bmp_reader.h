@@ -28,6 +28,14 @@ using IntakeHook = void (*)();
 // refusals above with WorkImage unchanged and beforeStore not called.
 int readBmpPixels(const char* path, ImageInfo info, IntakeHook beforeStore = nullptr);
 
+// Sets width and height to the size an image file would have in the
+// stores (clipped to them), from its header alone. Returns 0, or -1 when the
+// file cannot be read as an image of a kind the intake takes.
+int imageSizeOf(const char* path, int& width, int& height);
+
+// 1 when the last image the intake read was clipped to the stores.
+extern int LastIntakeClipped;
+
 // Result of intakeImage for a refused file.
 constexpr int INTAKE_REFUSED = -1;
 

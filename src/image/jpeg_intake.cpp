@@ -72,6 +72,31 @@ int decodeJpegFile(const char* source, DecodedPicture& picture)
     return rc;
 }
 
+} // namespace
+
+int jpegSizeOf(const char* path, int& width, int& height)
+{
+    std::unique_ptr<uint8_t[]> jpeg;
+    long size = 0;
+    if (!readWholeFile(path, jpeg, size))
+        return JPEG_UNDECODABLE;
+    tjhandle tj = tjInitDecompress();
+    if (!tj)
+        return JPEG_UNDECODABLE;
+    int w = 0, h = 0, subsamp = 0, colourspace = 0;
+    int rc = tjDecompressHeader3(tj, jpeg.get(), size, &w, &h, &subsamp, &colourspace) == 0 && w >= 1 && h >= 1
+        ? 0
+        : JPEG_UNDECODABLE;
+    tjDestroy(tj);
+    if (rc == 0) {
+        width = w;
+        height = h;
+    }
+    return rc;
+}
+
+namespace {
+
 bool writeWorkBmp(const char* path, const DecodedPicture& picture)
 {
     std::FILE* f = std::fopen(path, "wb");

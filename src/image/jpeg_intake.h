@@ -35,6 +35,10 @@ int imageKindOf(const char* path);
 // could be written.
 int decodeJpegToWorkBmp(char* pathOut, const char* source, const char* dir, DecodedPicture& picture);
 
+// Sets width and height from a JPEG's header. Returns 0, or
+// JPEG_UNDECODABLE with both unchanged.
+int jpegSizeOf(const char* path, int& width, int& height);
+
 // decodeJpegToWorkBmp without keeping the decoded picture; same results.
 int convertJpegToWorkBmp(char* pathOut, const char* source, const char* dir);
 

@@ -22,8 +22,10 @@ int stepRegionLevelAt(int x, int y, int delta)
     if (k < 1)
         return 0;
     RegionEntry& e = gRegionTable.entries[k];
-    e.level = static_cast<uint8_t>(stepped(e.level, delta));
-    return 1;
+    int level = stepped(e.level, delta);
+    int changed = level != e.level;
+    e.level = static_cast<uint8_t>(level);
+    return changed;
 }
 
 int stepShownLevel(int delta, bool painting)
@@ -31,11 +33,13 @@ int stepShownLevel(int delta, bool painting)
     RegionTable& t = gRegionTable;
     if (t.previewOn == 1) {
         t.previewLevel = stepped(t.previewLevel, delta);
-        return 1;
+        return 0;
     }
     if (painting) {
-        t.currentLevel = stepped(t.currentLevel, delta);
-        return 1;
+        int level = stepped(t.currentLevel, delta);
+        int changed = level != t.currentLevel;
+        t.currentLevel = level;
+        return changed;
     }
     return 0;
 }

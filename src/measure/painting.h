@@ -2,10 +2,11 @@
 #include "platform/view_surface.h"
 
 // Labels every pixel of the image window (image pixels, right and bottom
-// exclusive, inside the stores) with the current region. Returns the changed
-// rectangle, in image pixels.
-Rect stampPaint(Rect window);
+// exclusive, inside the stores) with the current region; changed is set when
+// a label differed. Returns the rectangle to recompose, in image pixels.
+Rect stampPaint(Rect window, bool& changed);
 
 // Clears the labels of the image window, with freshOnly only those of the
-// current region. Returns the changed rectangle, in image pixels.
-Rect stampRemoval(Rect window, bool freshOnly);
+// current region; changed is set when a label was cleared. Returns the
+// rectangle to recompose, in image pixels.
+Rect stampRemoval(Rect window, bool freshOnly, bool& changed);

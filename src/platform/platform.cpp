@@ -102,9 +102,18 @@ void setMainWindowTitle(const std::string& title)
     theBackend->showTitle(title);
 }
 
-bool getOpenFileName(const std::string& filterText, const std::string& pattern, std::string& path)
+bool getFileName(const FileDialogRequest& request, std::string& path)
 {
-    return theBackend->chooseFile(filterText, pattern, path);
+    // A modal dialog, like a box, lets the pending paint through first.
+    if (paintPending)
+        runPaint();
+    presentDirty();
+    return theBackend->chooseFile(request, path);
+}
+
+void setWorkModified(bool modified)
+{
+    theBackend->showModified(modified);
 }
 
 void openTextFile(const std::string& path)
@@ -165,6 +174,13 @@ void deliverCommand(int id)
 {
     theView->onCommand(id);
     drain();
+}
+
+bool deliverCloseRequest()
+{
+    bool mayClose = theView->onCloseRequest();
+    drain();
+    return mayClose;
 }
 
 void deliverPaint()

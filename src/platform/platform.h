@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/view_surface.h"
 
@@ -12,24 +13,47 @@
 // gets its one paint when no such mouse move is waiting.
 
 constexpr int MB_OK = 0x0;
+constexpr int MB_YESNOCANCEL = 0x3;
 constexpr int MB_YESNO = 0x4;
+// A Yes/No/Cancel question whose Yes is not offered.
+constexpr int MB_NOCANCEL = 0x1003;
 constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// File dialogs: which kind, and the entries of its type list.
+constexpr int DIALOG_OPEN = 0;
+constexpr int DIALOG_SAVE = 1;
+
+struct FileFilter {
+    std::string text;    // "画像ファイル（*.bmp , *.jpg）"
+    std::string pattern; // "*.bmp;*.jpg"
+};
+
+struct FileDialogRequest {
+    int kind = DIALOG_OPEN;
+    std::vector<FileFilter> filters;
+    // The file a save dialog proposes, as a full path.
+    std::string proposedPath;
+};
 
 class PlatformBackend {
 public:
     virtual ~PlatformBackend() = default;
-    // Shows a modal box captioned "Ochrelab"; returns IDOK, IDYES or IDNO.
+    // Shows a modal box captioned "Ochrelab"; returns IDOK, IDYES, IDNO or
+    // IDCANCEL.
     virtual int askBox(const std::string& text, int type) = 0;
     virtual void showStatusText(const std::string& text) = 0;
     virtual void showTitle(const std::string& title) = 0;
+    // Whether the work shown has changes not yet saved.
+    virtual void showModified(bool) {}
     // Screen position of the client point (0, 0).
     virtual Point clientOrigin() = 0;
     // The pointer was placed at this client point (which may lie outside).
     virtual void pointerPlaced(int clientX, int clientY) = 0;
-    // The open-file dialog; returns false when cancelled.
-    virtual bool chooseFile(const std::string& filterText, const std::string& pattern, std::string& path) = 0;
+    // A file dialog; returns false when cancelled, else the chosen full path.
+    virtual bool chooseFile(const FileDialogRequest& request, std::string& path) = 0;
     // Shows a text file to the operator.
     virtual void showTextFile(const std::string& path) = 0;
     // Full path of the running program.
@@ -53,6 +77,8 @@ public:
     virtual void onLButtonDblClk(int x, int y) = 0;
     virtual void onMButtonDblClk(int x, int y) = 0;
     virtual void onCommand(int id) = 0;
+    // The main window is asked to close; returns whether it may.
+    virtual bool onCloseRequest() { return true; }
 };
 
 void installPlatform(PlatformBackend* backend, ViewHandlers* view);
@@ -66,7 +92,8 @@ Rect viewClientRect();
 Point viewClientOrigin();
 void setCursorPos(int screenX, int screenY);
 void setMainWindowTitle(const std::string& title);
-bool getOpenFileName(const std::string& filterText, const std::string& pattern, std::string& path);
+bool getFileName(const FileDialogRequest& request, std::string& path);
+void setWorkModified(bool modified);
 void openTextFile(const std::string& path);
 std::string moduleFileName();
 void showAboutBox();
@@ -80,6 +107,8 @@ void deliverRButtonDown(int x, int y);
 void deliverLButtonDblClk(int x, int y);
 void deliverMButtonDblClk(int x, int y);
 void deliverCommand(int id);
+// The main window is asked to close; returns whether it may.
+bool deliverCloseRequest();
 // A paint with no request (first show, window uncovered).
 void deliverPaint();
 // The client area changes size, then a paint.

@@ -31,3 +31,11 @@ constexpr unsigned keyFlagsOf(unsigned vk, bool autoRepeat)
 {
     return (vk == VK_BACK ? VK_BACK_SCAN_CODE : 0) | (autoRepeat ? KEY_REPEAT_FLAG : 0);
 }
+
+// Key codes of the frame's accelerators that the view never receives.
+constexpr unsigned VK_F6 = 0x75;
+
+// Modifier keys held with a key press, as the accelerator table names them.
+constexpr unsigned MOD_SHIFT = 1;
+constexpr unsigned MOD_CTRL = 2;
+constexpr unsigned MOD_ALT = 4;

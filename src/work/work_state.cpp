@@ -14,10 +14,21 @@ bool entryIsReset(const RegionEntry& e)
 
 void takeLabels(WorkSnapshot& s, const Rect* area)
 {
-    Rect r{0, 0, s.width, s.height};
-    if (area != nullptr)
-        r = {std::max(area->left, 0), std::max(area->top, 0), std::min(area->right, s.width),
-             std::min(area->bottom, s.height)};
+    if (area == nullptr) {
+        if (s.width < 1 || s.height < 1)
+            return;
+        LabelTile whole;
+        whole.area = {0, 0, s.width, s.height};
+        whole.labels.resize(static_cast<size_t>(s.width) * s.height);
+        int16_t* to = whole.labels.data();
+        for (int y = 0; y < s.height; ++y, to += s.width)
+            for (int x = 0; x < s.width; ++x)
+                to[x] = WorkImage[y][x].label;
+        s.tiles.push_back(std::move(whole));
+        return;
+    }
+    Rect r{std::max(area->left, 0), std::max(area->top, 0), std::min(area->right, s.width),
+           std::min(area->bottom, s.height)};
     if (!rectShown(r))
         return;
     const int t = LABEL_TILE_SIZE;

@@ -64,8 +64,8 @@ struct WorkSnapshot {
 RegionCycle currentRegionCycle();
 
 // Takes the parts of the work named by parts (WORK_ bits). The labels are
-// taken in the tiles that meet labelArea (image pixels), all of the image
-// when labelArea is null. A polygon in progress is not work yet: only the
+// taken in the LABEL_TILE_SIZE tiles that meet labelArea (image pixels), or
+// as one tile covering the whole image when labelArea is null. A polygon in progress is not work yet: only the
 // closed polygons are taken.
 WorkSnapshot takeWorkSnapshot(int parts, const Rect* labelArea = nullptr);
 

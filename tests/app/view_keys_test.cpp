@@ -176,7 +176,7 @@ TEST_F(ViewKeys, OpeningWhilePaintingStartsOverAtRegionOneInIdle)
     picture("a.bmp", 100, 80, gradient);
     picture("b.bmp", 200, 200, [](int, int) { return FLAT; });
     Outcome r = run("open a.bmp\nkey 8\nmove 400 300\nkey Q\nkey 2\nmove 401 300\nkey W\nmove 402 300\n"
-                "open b.bmp\nmove 400 300\nkey Q\n");
+                "answer no\nopen b.bmp\nmove 400 300\nkey Q\n");
     std::string out = afterStart(r.out);
     std::string opened = "title 面積集計 - Ochrelab : " + dir + "/b.bmp\n";
     size_t at = out.find(opened);

@@ -73,6 +73,11 @@ TEST(QtBackendTexts, TitleKeepsBracketedStarLiteral)
     EXPECT_EQ(literalWindowTitle("面積集計 - Ochrelab : Sample.jpg"), "面積集計 - Ochrelab : Sample.jpg");
     EXPECT_EQ(literalWindowTitle("面積集計 - Ochrelab : a[*]b.jpg"), "面積集計 - Ochrelab : a[*][*]b.jpg");
     EXPECT_EQ(literalWindowTitle("[*][*]"), "[*][*][*][*]");
+    // The program's title gets the modified marker's place at its end, and
+    // reads back as it was set.
+    EXPECT_EQ(markedWindowTitle("a[*]b"), "a[*][*]b[*]");
+    EXPECT_EQ(shownWindowTitle(markedWindowTitle("a[*]b"), false), "a[*]b");
+    EXPECT_EQ(shownWindowTitle(markedWindowTitle("a[*]b"), true), "a[*]b*");
 }
 
 } // namespace

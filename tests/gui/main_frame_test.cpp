@@ -82,8 +82,8 @@ TEST_F(Frame, MenuBarHoldsEveryItemInOrderWithItsCommandAndState)
     const Item expected[] = {
         {"ファイル(&F)", 57600, "新規作成\tCtrl+N(&N)", false},
         {"ファイル(&F)", 57601, "開く...\tCtrl+O(&O)", true},
-        {"ファイル(&F)", 57603, "上書き保存\tCtrl+S(&S)", false},
-        {"ファイル(&F)", 57604, "名前を付けて保存(&A)...", false},
+        {"ファイル(&F)", 57603, "上書き保存\tCtrl+S(&S)", true},
+        {"ファイル(&F)", 57604, "名前を付けて保存(&A)...", true},
         {"ファイル(&F)", 0, "", false},
         {"ファイル(&F)", 57607, "印刷...\tCtrl+P(&P)", false},
         {"ファイル(&F)", 57609, "印刷プレビュー(&V)", false},
@@ -137,7 +137,7 @@ TEST_F(Frame, ToolbarHasTenPlacesSharingTheMenuStates)
             continue;
         EXPECT_EQ(places[i], frame.action(expected[i]));
         EXPECT_FALSE(places[i]->icon().isNull());
-        EXPECT_EQ(places[i]->isEnabled(), expected[i] == 57601 || expected[i] == 57664);
+        EXPECT_EQ(places[i]->isEnabled(), expected[i] == 57601 || expected[i] == 57603 || expected[i] == 57664);
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(Frame, AcceleratorsAreTakenByTheFrameEvenWhenDisabled)
     };
     const Press presses[] = {
         {"Ctrl+O opens", Qt::Key_O, Qt::ControlModifier, {}, {ID_FILE_OPEN}},
-        {"Ctrl+S disabled", Qt::Key_S, Qt::ControlModifier, {}, {}},
+        {"Ctrl+S saves", Qt::Key_S, Qt::ControlModifier, {}, {ID_FILE_SAVE}},
         {"Ctrl+C no handler", Qt::Key_C, Qt::ControlModifier, {}, {}},
         {"Ctrl+V no handler", Qt::Key_V, Qt::ControlModifier, {}, {}},
         {"Ctrl+P disabled", Qt::Key_P, Qt::ControlModifier, {}, {}},
@@ -221,8 +221,10 @@ TEST_F(Frame, MenuCommandsRouteToTheViewOrTheFrame)
     frame.action(ID_SHOW_README)->trigger();
     frame.action(ID_FILE_OPEN)->trigger();
     frame.runCommand(ID_FILE_SAVE);
+    frame.runCommand(ID_FILE_SAVE_AS);
     frame.runCommand(ID_EDIT_COPY);
-    EXPECT_EQ(view.commands, (std::vector<int>{ID_APP_ABOUT, ID_SHOW_README, ID_FILE_OPEN}));
+    EXPECT_EQ(view.commands,
+              (std::vector<int>{ID_APP_ABOUT, ID_SHOW_README, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS}));
 
     frame.show();
     QToolBar* bar = frame.findChild<QToolBar*>();
@@ -231,7 +233,7 @@ TEST_F(Frame, MenuCommandsRouteToTheViewOrTheFrame)
     EXPECT_FALSE(frame.action(ID_VIEW_TOOLBAR)->isChecked());
     frame.action(ID_VIEW_STATUS_BAR)->trigger();
     EXPECT_FALSE(frame.statusBar()->isVisible());
-    EXPECT_TRUE(view.commands.size() == 3) << "the bars are the frame's own";
+    EXPECT_TRUE(view.commands.size() == 5) << "the bars are the frame's own";
 }
 
 TEST_F(Frame, RecentFileListKeepsFourAndLoadsNoImage)

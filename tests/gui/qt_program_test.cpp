@@ -85,14 +85,14 @@ TEST_F(QtProgram, RealKeysReachTheViewOrTheFrameAsTheTablesSay)
         return hasLine(s, "pane レディ");
     })) << state;
 
-    // Ctrl+S is the frame's (disabled) Save, never 'S' with its question:
-    // the '7' after it is handled, so no box is holding the view.
-    toolOutput({"xdotool", "key", "--window", window, "ctrl+s", "7"});
+    // Ctrl+N is the frame's (disabled) New, never 'N': the '7' after it is
+    // handled, so no box or dialog is holding the view.
+    toolOutput({"xdotool", "key", "--window", window, "ctrl+n", "7"});
     EXPECT_TRUE(dumpUntil(session, view, state, [&](const Picture& v, const std::string&) {
         return v.pixels == first.pixels;
-    })) << "'7' after Ctrl+S did not zoom out";
+    })) << "'7' after Ctrl+N did not zoom out";
     EXPECT_EQ(toolOutput({"xdotool", "search", "--onlyvisible", "--name", DESKTOP_BOX_TITLE_PATTERN}), "");
-    for (const char* line : {"menu 57603 off", "toolbar 57603 off", "menu 57600 off", "menu 57634 off", "menu 57601 on",
+    for (const char* line : {"menu 57603 on", "toolbar 57603 on", "menu 57600 off", "menu 57634 off", "menu 57601 on",
                              "toolbar 57664 on"})
         EXPECT_TRUE(hasLine(state, line)) << line << "\n" << state;
 

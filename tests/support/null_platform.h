@@ -7,12 +7,15 @@
 // (No or OK), for benchmarks, fuzzers and tests that watch no output.
 class QuietBackend : public PlatformBackend {
 public:
-    int askBox(const std::string&, int type) override { return type == MB_YESNO ? IDNO : IDOK; }
+    int askBox(const std::string&, int type) override
+    {
+        return type == MB_YESNO ? IDNO : type == MB_OK ? IDOK : IDCANCEL;
+    }
     void showStatusText(const std::string&) override {}
     void showTitle(const std::string&) override {}
     Point clientOrigin() override { return {0, 0}; }
     void pointerPlaced(int, int) override {}
-    bool chooseFile(const std::string&, const std::string&, std::string&) override { return false; }
+    bool chooseFile(const FileDialogRequest&, std::string&) override { return false; }
     void showTextFile(const std::string&) override {}
     std::string programPath() override { return {}; }
     void showAbout() override {}

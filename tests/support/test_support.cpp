@@ -13,17 +13,24 @@ extern char** environ;
 
 int RecordingBackend::askBox(const std::string& text, int type)
 {
-    int answer = type == MB_YESNO ? IDNO : IDOK;
+    int answer = type == MB_YESNO ? IDNO : type == MB_OK ? IDOK : IDCANCEL;
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();
     }
-    lines.push_back(std::string(type == MB_YESNO ? "box yesno " : "box ok ") + text);
+    const char* kind = type == MB_YESNO ? "box yesno " : type == MB_OK ? "box ok " : type == MB_NOCANCEL ? "box nocancel " : "box yesnocancel ";
+    lines.push_back(kind + text);
     return answer;
 }
 
-bool RecordingBackend::chooseFile(const std::string&, const std::string&, std::string& path)
+bool RecordingBackend::chooseFile(const FileDialogRequest& request, std::string& path)
 {
+    dialogs.push_back(request);
+    if (!chosenPaths.empty()) {
+        path = chosenPaths.front();
+        chosenPaths.pop_front();
+        return !path.empty();
+    }
     if (nextOpenPath.empty())
         return false;
     path = nextOpenPath;

@@ -15,18 +15,24 @@ public:
     std::vector<std::string> lines;
     std::deque<int> answers;
     std::string nextOpenPath;
+    // Answers for the next file dialogs, in order ("" cancels); when none
+    // is left, nextOpenPath answers.
+    std::deque<std::string> chosenPaths;
+    std::vector<FileDialogRequest> dialogs;
+    bool modified = false;
     std::string program = "/opt/ochrelab/ochrelab";
     Point origin{0, 0};
 
     int askBox(const std::string& text, int type) override;
     void showStatusText(const std::string& text) override { lines.push_back("status " + text); }
     void showTitle(const std::string& title) override { lines.push_back("title " + title); }
+    void showModified(bool m) override { modified = m; }
     Point clientOrigin() override { return origin; }
     void pointerPlaced(int x, int y) override
     {
         lines.push_back("cursor " + std::to_string(x) + " " + std::to_string(y));
     }
-    bool chooseFile(const std::string&, const std::string&, std::string& path) override;
+    bool chooseFile(const FileDialogRequest& request, std::string& path) override;
     void showTextFile(const std::string& path) override { lines.push_back("open-text " + path); }
     std::string programPath() override { return program; }
     void showAbout() override { lines.push_back("about"); }

@@ -59,6 +59,8 @@ TEST_F(WorkStateTest, AWholeSnapshotPutsBackExactlyTheWork)
     WorkSnapshot s = takeWorkSnapshot(WORK_ALL);
     // Entries 1, 2, 3 and 32767 differ from the reset state (2 by its level only).
     ASSERT_EQ(s.entries.size(), 4u);
+    ASSERT_EQ(s.tiles.size(), 1u) << "the whole image as one tile";
+    EXPECT_EQ(s.tiles[0].labels.size(), 200u * 100u);
     EXPECT_EQ(s.polygonStarts, (std::vector<int>{0, 3}));
     EXPECT_EQ(s.vertices.size(), 3u);
     scribble();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/accelerators.h"
 #include "app/commands.h"
 #include "app/ochrelab_view.h"
 #include "image/bmp_writer.h"
@@ -42,25 +43,56 @@ void printLine(const std::string& line)
     std::fputc('\n', stdout);
 }
 
+// Whether an answer is one of a box's buttons.
+bool answerFits(int type, int answer)
+{
+    switch (type) {
+    case MB_YESNO: return answer == IDYES || answer == IDNO;
+    case MB_YESNOCANCEL: return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+    case MB_NOCANCEL: return answer == IDNO || answer == IDCANCEL;
+    default: return answer == IDOK;
+    }
+}
+
+const char* boxKind(int type)
+{
+    switch (type) {
+    case MB_YESNO: return "yesno ";
+    case MB_YESNOCANCEL: return "yesnocancel ";
+    case MB_NOCANCEL: return "nocancel ";
+    default: return "ok ";
+    }
+}
+
+// The answer of a file dialog given by the script line that raises it
+// (open, saveas): it answers the first dialog of its kind during that line.
+struct OwnDialogAnswer {
+    bool pending = false;
+    int kind = DIALOG_OPEN;
+    std::string path;
+};
+
 class HeadlessBackend : public PlatformBackend {
 public:
     std::deque<int> answers;
-    std::string nextOpenPath;
+    std::deque<std::string> chosen;
+    OwnDialogAnswer own;
     bool pointerSet = false;
     Point pointer{0, 0};
 
     int askBox(const std::string& text, int type) override
     {
-        bool yesNo = type == MB_YESNO;
-        int answer = yesNo ? IDNO : IDOK;
+        // Closing a box any other way than with a button of its own is No
+        // for a Yes/No question and Cancel where there is one.
+        int answer = type == MB_YESNO ? IDNO : type == MB_OK ? IDOK : IDCANCEL;
         if (!answers.empty()) {
             answer = answers.front();
             answers.pop_front();
-            if (yesNo != (answer != IDOK))
+            if (!answerFits(type, answer))
                 throw AnswerMismatch{};
         }
-        const char* word = answer == IDYES ? "yes" : answer == IDNO ? "no" : "ok";
-        printLine(std::string("box ") + (yesNo ? "yesno " : "ok ") + escaped(text) + " -> " + word);
+        const char* word = answer == IDYES ? "yes" : answer == IDNO ? "no" : answer == IDCANCEL ? "cancel" : "ok";
+        printLine(std::string("box ") + boxKind(type) + escaped(text) + " -> " + word);
         return answer;
     }
     void showStatusText(const std::string& text) override { printLine("status " + escaped(text)); }
@@ -72,11 +104,19 @@ public:
         pointer = {x, y};
         pointerSet = true;
     }
-    bool chooseFile(const std::string&, const std::string&, std::string& path) override
+    bool chooseFile(const FileDialogRequest& request, std::string& chosenPath) override
     {
-        if (nextOpenPath.empty())
+        std::string answer;
+        if (own.pending && own.kind == request.kind) {
+            own.pending = false;
+            answer = own.path;
+        } else if (!chosen.empty()) {
+            answer = chosen.front();
+            chosen.pop_front();
+        }
+        if (answer.empty())
             return false;
-        path = nextOpenPath;
+        chosenPath = answer;
         return true;
     }
     void showTextFile(const std::string& path) override { printLine("open-text " + escaped(path)); }
@@ -93,6 +133,31 @@ public:
     void present(const Rect&) override {}
 };
 
+std::string fromCurrentDirectory(const std::string& path)
+{
+    std::filesystem::path p(path);
+    return p.is_absolute() ? path : (std::filesystem::current_path() / p).string();
+}
+
+// A key with modifiers goes where the frame sends it: a command of its
+// table, the view as the plain key, or nowhere.
+void pressKey(unsigned vk, unsigned modifiers, unsigned flags)
+{
+    int route = routeKeyPress(vk, modifiers);
+    if (route == KEY_TO_VIEW)
+        deliverKeyDown(vk, flags);
+    else if (route > 0 && commandEnabled(route))
+        deliverCommand(route);
+}
+
+// The command of a script line that answers its own dialog.
+void runWithOwnDialog(HeadlessBackend& backend, int kind, const std::string& path, int command)
+{
+    backend.own = {true, kind, path.empty() ? std::string() : fromCurrentDirectory(path)};
+    deliverCommand(command);
+    backend.own.pending = false;
+}
+
 // A real pointer reaches a button's point before the button goes down.
 void pointTo(HeadlessBackend& backend, int x, int y)
 {
@@ -103,12 +168,13 @@ void pointTo(HeadlessBackend& backend, int x, int y)
     }
 }
 
-void run(HeadlessBackend& backend, const Script& script)
+// Runs the script's lines. Returns true when the main window closed.
+bool run(HeadlessBackend& backend, const Script& script)
 {
     for (const ScriptCommand& c : script.commands) {
         switch (c.kind) {
         case ScriptCommand::Key:
-            deliverKeyDown(static_cast<unsigned>(c.a), static_cast<unsigned>(c.b));
+            pressKey(static_cast<unsigned>(c.a), c.modifiers, static_cast<unsigned>(c.b));
             break;
         case ScriptCommand::Move:
             backend.pointer = {c.a, c.b};
@@ -136,12 +202,17 @@ void run(HeadlessBackend& backend, const Script& script)
             backend.answers.insert(backend.answers.end(), c.answers.begin(), c.answers.end());
             break;
         case ScriptCommand::Open:
-            backend.nextOpenPath.clear();
-            if (!c.text.empty()) {
-                std::filesystem::path p(c.text);
-                backend.nextOpenPath = p.is_absolute() ? c.text : (std::filesystem::current_path() / p).string();
-            }
-            deliverCommand(ID_FILE_OPEN);
+            runWithOwnDialog(backend, DIALOG_OPEN, c.text, ID_FILE_OPEN);
+            break;
+        case ScriptCommand::SaveAs:
+            runWithOwnDialog(backend, DIALOG_SAVE, c.text, ID_FILE_SAVE_AS);
+            break;
+        case ScriptCommand::Choose:
+            backend.chosen.push_back(c.text.empty() ? std::string() : fromCurrentDirectory(c.text));
+            break;
+        case ScriptCommand::Close:
+            if (deliverCloseRequest())
+                return true;
             break;
         case ScriptCommand::Expose:
             deliverPaint();
@@ -154,6 +225,7 @@ void run(HeadlessBackend& backend, const Script& script)
             break;
         }
     }
+    return false;
 }
 
 bool writeShot(const char* path)
@@ -193,8 +265,8 @@ int runHeadless(int argc, char** argv)
     installPlatform(&backend, &view);
     try {
         deliverResize(script.width, script.height);
-        run(backend, script);
-        if (!backend.answers.empty())
+        bool closed = run(backend, script);
+        if (!closed && (!backend.answers.empty() || !backend.chosen.empty()))
             throw AnswerMismatch{};
     } catch (const AnswerMismatch&) {
         std::fflush(stdout);

@@ -47,6 +47,50 @@ std::vector<std::string> wordsOf(const std::string& line)
     return words;
 }
 
+// Splits "Ctrl+Shift+Z" into its modifier bits and key name. Returns false
+// for an unknown or repeated modifier.
+bool splitModifiers(const std::string& word, unsigned& modifiers, std::string& name)
+{
+    constexpr struct {
+        const char* prefix;
+        unsigned bit;
+    } MODIFIERS[] = {{"Ctrl+", MOD_CTRL}, {"Shift+", MOD_SHIFT}, {"Alt+", MOD_ALT}};
+    modifiers = 0;
+    name = word;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& m : MODIFIERS) {
+            size_t n = std::char_traits<char>::length(m.prefix);
+            if (name.size() > n && name.compare(0, n, m.prefix) == 0) {
+                if (modifiers & m.bit)
+                    return false;
+                modifiers |= m.bit;
+                name = name.substr(n);
+                found = true;
+            }
+        }
+    }
+    return true;
+}
+
+// The rest of a line after its verb, or empty when there is none.
+std::string restOfLine(const std::string& line, const std::string& verb, bool& separated)
+{
+    size_t start = line.find_first_not_of(" \t");
+    size_t after = start + verb.size();
+    separated = true;
+    if (after >= line.size())
+        return {};
+    if (line[after] != ' ' && line[after] != '\t') {
+        separated = false;
+        return {};
+    }
+    std::string rest = line.substr(after + 1);
+    if (rest.find_first_not_of(" \t") == std::string::npos)
+        return {};
+    return rest;
+}
+
 } // namespace
 
 int virtualKeyOf(const std::string& name)
@@ -109,8 +153,11 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
         sizeAllowed = false;
         if (verb == "key") {
             if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "repeat"))
-                return fail("expected key NAME [repeat]");
-            int vk = virtualKeyOf(w[1]);
+                return fail("expected key [Ctrl+][Shift+][Alt+]NAME [repeat]");
+            std::string name;
+            if (!splitModifiers(w[1], c.modifiers, name))
+                return fail("unknown key " + w[1]);
+            int vk = virtualKeyOf(name);
             if (vk < 0)
                 return fail("unknown key " + w[1]);
             c.kind = ScriptCommand::Key;
@@ -133,7 +180,7 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                 return false;
         } else if (verb == "answer") {
             if (w.size() < 2)
-                return fail("expected answer yes|no|ok ...");
+                return fail("expected answer yes|no|ok|cancel ...");
             c.kind = ScriptCommand::Answer;
             for (size_t i = 1; i < w.size(); ++i) {
                 if (w[i] == "yes")
@@ -142,20 +189,29 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                     c.answers.push_back(IDNO);
                 else if (w[i] == "ok")
                     c.answers.push_back(IDOK);
+                else if (w[i] == "cancel")
+                    c.answers.push_back(IDCANCEL);
                 else
                     return fail("unknown answer " + w[i]);
             }
-        } else if (verb == "open") {
-            c.kind = ScriptCommand::Open;
-            size_t start = line.find_first_not_of(" \t");
-            size_t after = start + 4;
-            if (after < line.size()) {
-                if (line[after] != ' ' && line[after] != '\t')
-                    return fail("unknown command " + verb);
-                c.text = line.substr(after + 1);
-                if (c.text.find_first_not_of(" \t") == std::string::npos)
-                    c.text.clear();
-            }
+        } else if (verb == "open" || verb == "saveas") {
+            c.kind = verb == "open" ? ScriptCommand::Open : ScriptCommand::SaveAs;
+            bool separated = true;
+            c.text = restOfLine(line, verb, separated);
+            if (!separated)
+                return fail("unknown command " + verb);
+        } else if (verb == "choose") {
+            bool separated = true;
+            c.kind = ScriptCommand::Choose;
+            c.text = restOfLine(line, verb, separated);
+            if (!separated || c.text.empty())
+                return fail("expected choose PATH|cancel");
+            if (c.text == "cancel")
+                c.text.clear();
+        } else if (verb == "close") {
+            if (w.size() != 1)
+                return fail("expected close");
+            c.kind = ScriptCommand::Close;
         } else if (verb == "expose") {
             if (w.size() != 1)
                 return fail("expected expose");

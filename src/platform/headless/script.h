@@ -4,12 +4,13 @@
 
 // One line of a replay script.
 struct ScriptCommand {
-    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu };
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close };
     Kind kind;
     int line;
     int a = 0;              // key code, x, or width
     int b = 0;              // key flags, y, or height
-    std::string text;       // open path (empty: cancelled), menu name
+    unsigned modifiers = 0; // MOD_ bits held with a key
+    std::string text;       // open, saveas or choose path (empty: cancelled), menu name
     std::vector<int> answers;
 };
 

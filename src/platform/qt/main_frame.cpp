@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -13,9 +14,11 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include "app/accelerators.h"
 #include "app/commands.h"
 #include "platform/platform.h"
 #include "platform/qt/icons.h"
+#include "platform/qt/key_map.h"
 #include "platform/qt/lock_keys.h"
 #include "platform/qt/view_widget.h"
 
@@ -73,31 +76,6 @@ constexpr MenuItem MENU_ITEMS[] = {
 constexpr int TOOLBAR_ITEMS[] = {
     ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, SEPARATOR, ID_EDIT_CUT,
     ID_EDIT_COPY, ID_EDIT_PASTE, SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT,
-};
-
-// The frame's accelerator table: these combinations are commands, whatever
-// the state of their command, and never reach the view as keys.
-struct Accelerator {
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    int command;
-};
-
-const Accelerator ACCELERATORS[] = {
-    {Qt::Key_N, Qt::ControlModifier, ID_FILE_NEW},
-    {Qt::Key_O, Qt::ControlModifier, ID_FILE_OPEN},
-    {Qt::Key_S, Qt::ControlModifier, ID_FILE_SAVE},
-    {Qt::Key_P, Qt::ControlModifier, ID_FILE_PRINT},
-    {Qt::Key_Z, Qt::ControlModifier, ID_EDIT_UNDO},
-    {Qt::Key_X, Qt::ControlModifier, ID_EDIT_CUT},
-    {Qt::Key_C, Qt::ControlModifier, ID_EDIT_COPY},
-    {Qt::Key_V, Qt::ControlModifier, ID_EDIT_PASTE},
-    {Qt::Key_Backspace, Qt::AltModifier, ID_EDIT_UNDO},
-    {Qt::Key_Delete, Qt::ShiftModifier, ID_EDIT_CUT},
-    {Qt::Key_Insert, Qt::ControlModifier, ID_EDIT_COPY},
-    {Qt::Key_Insert, Qt::ShiftModifier, ID_EDIT_PASTE},
-    {Qt::Key_F6, Qt::NoModifier, ID_NEXT_PANE},
-    {Qt::Key_F6, Qt::ShiftModifier, ID_PREV_PANE},
 };
 
 const char* const RECENT_GROUP = "Recent File List";
@@ -318,17 +296,28 @@ void CMainFrame::refreshLockIndicators(quint32 nativeModifiers)
 
 bool CMainFrame::takeAccelerator(QKeyEvent* e)
 {
-    Qt::KeyboardModifiers held =
-        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    for (const Accelerator& a : ACCELERATORS) {
-        if (a.key != e->key() || a.modifiers != held)
-            continue;
-        QAction* item = actions_.value(a.command);
-        if (item && item->isEnabled())
-            runCommand(a.command);
-        return true;
-    }
-    return false;
+    Qt::KeyboardModifiers held = e->modifiers();
+    if (held.testFlag(Qt::MetaModifier))
+        return false;
+    unsigned modifiers = (held.testFlag(Qt::ShiftModifier) ? MOD_SHIFT : 0) |
+                         (held.testFlag(Qt::ControlModifier) ? MOD_CTRL : 0) |
+                         (held.testFlag(Qt::AltModifier) ? MOD_ALT : 0);
+    unsigned vk = e->key() == Qt::Key_F6 ? VK_F6 : windowsKeyOf(e->key(), held, e->nativeScanCode());
+    int command = routeKeyPress(vk, modifiers);
+    if (command <= 0)
+        return false;
+    QAction* item = actions_.value(command);
+    if (item && item->isEnabled())
+        runCommand(command);
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (deliverCloseRequest())
+        e->accept();
+    else
+        e->ignore();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* e)

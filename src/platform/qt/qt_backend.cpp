@@ -32,6 +32,17 @@ int QtBackend::askBox(const std::string& text, int type)
         box.exec();
         return box.clickedButton() == yes ? IDYES : IDNO;
     }
+    if (type == MB_YESNOCANCEL || type == MB_NOCANCEL) {
+        QPushButton* yes = type == MB_YESNOCANCEL ? box.addButton(QString::fromUtf8("はい"), QMessageBox::YesRole)
+                                                  : nullptr;
+        QPushButton* no = box.addButton(QString::fromUtf8("いいえ"), QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes != nullptr ? yes : no);
+        box.setEscapeButton(cancel);
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        return yes != nullptr && clicked == yes ? IDYES : clicked == no ? IDNO : IDCANCEL;
+    }
     QPushButton* ok = box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -46,7 +57,12 @@ void QtBackend::showStatusText(const std::string& text)
 
 void QtBackend::showTitle(const std::string& title)
 {
-    frame_->setWindowTitle(fromUtf8(literalWindowTitle(title)));
+    frame_->setWindowTitle(fromUtf8(markedWindowTitle(title)));
+}
+
+void QtBackend::showModified(bool modified)
+{
+    frame_->setWindowModified(modified);
 }
 
 Point QtBackend::clientOrigin()
@@ -60,9 +76,15 @@ void QtBackend::pointerPlaced(int clientX, int clientY)
     frame_->view()->placePointer(clientX, clientY);
 }
 
-bool QtBackend::chooseFile(const std::string& filterText, const std::string& pattern, std::string& path)
+bool QtBackend::chooseFile(const FileDialogRequest& request, std::string& path)
 {
-    QString chosen = QFileDialog::getOpenFileName(nullptr, QString(), QString(), fromUtf8(qtFileFilter(filterText, pattern)));
+    QStringList filters;
+    for (const FileFilter& f : request.filters)
+        filters << fromUtf8(qtFileFilter(f.text, f.pattern));
+    QString filter = filters.join(QStringLiteral(";;"));
+    QString chosen = request.kind == DIALOG_SAVE
+        ? QFileDialog::getSaveFileName(frame_, QString(), fromUtf8(request.proposedPath), filter)
+        : QFileDialog::getOpenFileName(frame_, QString(), QString(), filter);
     if (chosen.isEmpty())
         return false;
     path = QFileInfo(chosen).absoluteFilePath().toStdString();
@@ -101,6 +123,11 @@ std::string qtFileFilter(const std::string& filterText, const std::string& patte
     return filterText + " (" + patterns + ")";
 }
 
+std::string markedWindowTitle(const std::string& title)
+{
+    return literalWindowTitle(title) + "[*]";
+}
+
 std::string literalWindowTitle(const std::string& title)
 {
     std::string out;
@@ -110,6 +137,24 @@ std::string literalWindowTitle(const std::string& title)
             i += 3;
         } else {
             out += title[i++];
+        }
+    }
+    return out;
+}
+
+std::string shownWindowTitle(const std::string& titleText, bool modified)
+{
+    std::string out;
+    for (size_t i = 0; i < titleText.size();) {
+        if (titleText.compare(i, 6, "[*][*]") == 0) {
+            out += "[*]";
+            i += 6;
+        } else if (titleText.compare(i, 3, "[*]") == 0) {
+            if (modified)
+                out += "*";
+            i += 3;
+        } else {
+            out += titleText[i++];
         }
     }
     return out;

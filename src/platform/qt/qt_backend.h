@@ -12,9 +12,10 @@ public:
     int askBox(const std::string& text, int type) override;
     void showStatusText(const std::string& text) override;
     void showTitle(const std::string& title) override;
+    void showModified(bool modified) override;
     Point clientOrigin() override;
     void pointerPlaced(int clientX, int clientY) override;
-    bool chooseFile(const std::string& filterText, const std::string& pattern, std::string& path) override;
+    bool chooseFile(const FileDialogRequest& request, std::string& path) override;
     void showTextFile(const std::string& path) override;
     std::string programPath() override;
     void showAbout() override;
@@ -31,3 +32,11 @@ std::string qtFileFilter(const std::string& filterText, const std::string& patte
 // Returns a window title that Qt shows as given ("[*]" would otherwise be
 // taken as the modified-document placeholder).
 std::string literalWindowTitle(const std::string& title);
+
+// Returns the window title for a title the program sets: shown as given,
+// with Qt's placeholder for the modified marker at its end.
+std::string markedWindowTitle(const std::string& title);
+
+// Returns the title a window with this title text shows: "[*][*]" as "[*]",
+// the placeholder "[*]" as "*" while modified and as nothing otherwise.
+std::string shownWindowTitle(const std::string& titleText, bool modified);

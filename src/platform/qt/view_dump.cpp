@@ -1,5 +1,7 @@
 #include "platform/qt/view_dump.h"
 
+#include "platform/qt/qt_backend.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -76,7 +78,9 @@ void replaceFile(const QByteArray& path, const QByteArray& content)
 
 void dumpFrame(CMainFrame* frame, const QByteArray& path)
 {
-    QByteArray text = "title " + frame->windowTitle().toUtf8() + "\n";
+    QByteArray text = "title " + QByteArray::fromStdString(shownWindowTitle(frame->windowTitle().toStdString(),
+                                                                             frame->isWindowModified())) +
+                      "\nmodified " + (frame->isWindowModified() ? "1" : "0") + "\n";
     for (QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
         text += "pane " + pane->text().toUtf8() + "\n";
     for (QAction* menu : frame->menuBar()->actions())

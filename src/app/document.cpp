@@ -1,0 +1,58 @@
+#include "app/document.h"
+
+#include <filesystem>
+
+#include "image/image_store.h"
+#include "platform/platform.h"
+
+Document gDocument;
+
+namespace {
+
+void showModifiedState(bool modified)
+{
+    if (gDocument.modified != modified) {
+        gDocument.modified = modified;
+        setWorkModified(modified);
+    }
+}
+
+} // namespace
+
+std::string absolutePath(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::path p = std::filesystem::absolute(path, error);
+    return error ? path : p.lexically_normal().string();
+}
+
+void noteWorkChanged()
+{
+    showModifiedState(true);
+}
+
+void notePictureChanged()
+{
+    gDocument.pictureDiffers = true;
+    noteWorkChanged();
+}
+
+void noteImageRead(const char* path, bool clipped)
+{
+    SessionImage& i = gDocument.image;
+    i = SessionImage{};
+    i.absolutePath = absolutePath(path);
+    if (hashImageFile(i.absolutePath, i.fileSize, i.sha256) < 0)
+        i.sha256.clear();
+    i.width = gImageInfo.width;
+    i.height = gImageInfo.height;
+    gDocument.pictureDiffers = clipped;
+    gDocument.sessionPath.clear();
+    showModifiedState(false);
+}
+
+void noteWorkSaved(const std::string& path)
+{
+    gDocument.sessionPath = path;
+    showModifiedState(false);
+}
