@@ -54,7 +54,9 @@ SessionContents currentSession(const std::string& sessionPath)
     const ViewGeometry& g = gViewGeometry;
     c.view = {ZoomLevel, g.centreX, g.centreY, gRegionTable.paintColourMode, gRegionTable.previewOn,
               gBrush.brushSizeStep};
-    c.work = takeWorkSnapshot(WORK_ALL);
+    // The labels go from the store into the file without a copy of their own.
+    c.work = takeWorkSnapshot(WORK_REGIONS | WORK_POLYGONS);
+    c.work.parts = WORK_ALL;
     if (gDocument.pictureDiffers) {
         c.plane.resize(static_cast<size_t>(gImageInfo.width) * gImageInfo.height);
         uint32_t* to = c.plane.data();
@@ -102,11 +104,13 @@ bool sizeMatches(const std::string& path, const SessionImage& image)
 }
 
 // Settles which image file a session without a held picture is opened on,
-// and reads that file's reference. Returns false when the operator cancels.
+// and reads that file's reference; chosen tells that the operator picked it
+// in the open dialog. Returns false when the operator cancels.
 bool chooseSessionImage(const std::string& sessionPath, const SessionImage& image, std::string& imagePath,
-                        SessionImage& reference)
+                        SessionImage& reference, bool& chosen)
 {
     reference = image;
+    chosen = false;
     imagePath = findSessionImage(sessionPath, image);
     int answer;
     if (imagePath.empty()) {
@@ -130,6 +134,7 @@ bool chooseSessionImage(const std::string& sessionPath, const SessionImage& imag
     r.filters = {{OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN}};
     if (!getFileName(r, imagePath))
         return false;
+    chosen = true;
     reference.absolutePath = absolutePath(imagePath);
     hashImageFile(imagePath, reference.fileSize, reference.sha256);
     return true;
@@ -232,9 +237,10 @@ bool openSession(const std::string& path)
     std::string imagePath;
     SessionImage reference = c.image;
     if (c.plane.empty()) {
-        if (!chooseSessionImage(path, c.image, imagePath, reference))
+        bool chosen = false;
+        if (!chooseSessionImage(path, c.image, imagePath, reference, chosen))
             return false;
-        if (!sizeMatches(imagePath, c.image)) {
+        if (chosen && !sizeMatches(imagePath, c.image)) {
             refuseSession(path, formatPrintf(SESSION_SIZE_MISMATCH_FORMAT, c.image.width, c.image.height));
             return false;
         }

@@ -59,18 +59,24 @@ std::string compressed(const void* data, size_t size, int level)
     return out;
 }
 
-// Decompresses one zstd frame that must hold exactly expected bytes.
-std::vector<uint8_t> decompressed(const std::string& frame, size_t expected, const char* what)
+// Decompresses one zstd frame that must hold exactly expected bytes into
+// out, checked before anything is written.
+void decompressInto(const std::string& frame, void* out, size_t expected, const char* what)
 {
     unsigned long long declared = ZSTD_getFrameContentSize(frame.data(), frame.size());
     if (declared == ZSTD_CONTENTSIZE_ERROR || declared == ZSTD_CONTENTSIZE_UNKNOWN)
         refuse(SESSION_DAMAGED, std::string(what) + "の圧縮データが壊れています。");
     if (declared != expected)
         refuse(SESSION_DAMAGED, std::string(what) + "の大きさが合いません。");
-    std::vector<uint8_t> out(expected);
-    size_t n = ZSTD_decompress(out.data(), out.size(), frame.data(), frame.size());
+    size_t n = ZSTD_decompress(out, expected, frame.data(), frame.size());
     if (ZSTD_isError(n) || n != expected)
         refuse(SESSION_DAMAGED, std::string(what) + "の圧縮データが壊れています。");
+}
+
+std::vector<uint8_t> decompressed(const std::string& frame, size_t expected, const char* what)
+{
+    std::vector<uint8_t> out(expected);
+    decompressInto(frame, out.data(), expected, what);
     return out;
 }
 
@@ -140,15 +146,41 @@ std::string polygonsOf(const WorkSnapshot& w)
     return compressed(raw.data(), raw.size(), LABELS_LEVEL);
 }
 
+// The labels as one zstd frame: from the snapshot's whole tile when it
+// holds one, else straight from the store, a band of rows at a time, so that
+// a save copies no plane. Labels are little-endian as the machine holds them.
 std::string labelsOf(const WorkSnapshot& w)
 {
-    // The tiles of a whole snapshot are one plane in row order; labels are
-    // kept little-endian as the machine holds them.
     static_assert(sizeof(int16_t) == 2);
-    if (w.tiles.size() != 1)
-        return compressed("", 0, LABELS_LEVEL);
-    const std::vector<int16_t>& l = w.tiles[0].labels;
-    return compressed(l.data(), l.size() * sizeof(int16_t), LABELS_LEVEL);
+    const size_t bytes = static_cast<size_t>(w.width) * w.height * sizeof(int16_t);
+    if (!w.tiles.empty())
+        return compressed(w.tiles[0].labels.data(), bytes, LABELS_LEVEL);
+    std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    if (!cctx || ZSTD_isError(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, LABELS_LEVEL)) ||
+        ZSTD_isError(ZSTD_CCtx_setPledgedSrcSize(cctx.get(), bytes)))
+        return {};
+    constexpr int BAND_ROWS = 16;
+    std::vector<int16_t> band(static_cast<size_t>(w.width) * BAND_ROWS);
+    std::vector<char> chunk(ZSTD_CStreamOutSize());
+    std::string out;
+    for (int top = 0; top < w.height; top += BAND_ROWS) {
+        int rows = std::min(BAND_ROWS, w.height - top);
+        int16_t* l = band.data();
+        for (int y = top; y < top + rows; ++y)
+            for (int x = 0; x < w.width; ++x)
+                *l++ = WorkImage[y][x].label;
+        ZSTD_inBuffer from{band.data(), static_cast<size_t>(l - band.data()) * sizeof(int16_t), 0};
+        ZSTD_EndDirective mode = top + rows >= w.height ? ZSTD_e_end : ZSTD_e_continue;
+        size_t left;
+        do {
+            ZSTD_outBuffer to{chunk.data(), chunk.size(), 0};
+            left = ZSTD_compressStream2(cctx.get(), &to, &from, mode);
+            if (ZSTD_isError(left))
+                return {};
+            out.append(chunk.data(), to.pos);
+        } while (mode == ZSTD_e_end ? left != 0 : from.pos < from.size);
+    }
+    return out;
 }
 
 // An in-memory ZIP archive being written.
@@ -408,19 +440,17 @@ void decode(const uint8_t* data, size_t size, SessionContents& c)
                               "ポリゴン"),
                  polygons, vertices, w);
 
-    std::vector<uint8_t> labels =
-        decompressed(zip.read(LABELS_ENTRY, ZSTD_compressBound(2 * pixels)), 2 * pixels, "ラベル");
+    std::string labels = zip.read(LABELS_ENTRY, ZSTD_compressBound(2 * pixels));
     LabelTile whole;
     whole.area = {0, 0, w.width, w.height};
     whole.labels.resize(pixels);
-    std::memcpy(whole.labels.data(), labels.data(), labels.size());
+    decompressInto(labels, whole.labels.data(), 2 * pixels, "ラベル");
     w.tiles.push_back(std::move(whole));
 
     if (hasPlane) {
-        std::vector<uint8_t> plane =
-            decompressed(zip.read(PLANE_ENTRY, ZSTD_compressBound(4 * pixels)), 4 * pixels, "画像");
+        std::string plane = zip.read(PLANE_ENTRY, ZSTD_compressBound(4 * pixels));
         c.plane.resize(pixels);
-        std::memcpy(c.plane.data(), plane.data(), plane.size());
+        decompressInto(plane, c.plane.data(), 4 * pixels, "画像");
     }
 }
 

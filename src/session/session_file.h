@@ -52,7 +52,8 @@ struct SessionContents {
     std::string programVersion;
     SessionImage image;
     SessionView view;
-    // WORK_ALL, its labels one tile covering the whole image.
+    // WORK_ALL, its labels one tile covering the whole image; when writing,
+    // a snapshot without tiles has its labels taken straight from the store.
     WorkSnapshot work;
     // The working picture's colour quads, image.width x image.height row by
     // row, when it is not the referenced file's picture; else empty.

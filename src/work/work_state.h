@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "measure/region_table.h"
@@ -39,10 +41,31 @@ struct NumberedEntry {
     RegionEntry entry;
 };
 
+// Allocates without zeroing: label planes are filled whole right after.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using LabelPlane = std::vector<int16_t, UninitialisedAllocator<int16_t>>;
+
 // One tile of labels: its image rectangle and its labels row by row.
 struct LabelTile {
     Rect area;
-    std::vector<int16_t> labels;
+    LabelPlane labels;
 };
 
 struct WorkSnapshot {

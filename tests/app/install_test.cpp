@@ -50,7 +50,8 @@ TEST(Install, PutsProgramUsageTextDesktopEntryAndIconInPlace)
     ASSERT_EQ(runInstall(prefix), 0);
     std::filesystem::path root(prefix);
     for (const char* file : {"bin/ochrelab", "bin/ReadMe_Ochrelab.txt", "bin/Sample.jpg",
-                             "share/applications/ochrelab.desktop", "share/icons/hicolor/scalable/apps/ochrelab.svg"})
+                             "share/applications/ochrelab.desktop", "share/icons/hicolor/scalable/apps/ochrelab.svg",
+                             "share/mime/packages/ochrelab.xml"})
         EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
     EXPECT_TRUE((std::filesystem::status(root / "bin/ochrelab").permissions() & std::filesystem::perms::owner_exec) !=
                 std::filesystem::perms::none);
@@ -65,6 +66,11 @@ TEST(Install, PutsProgramUsageTextDesktopEntryAndIconInPlace)
     EXPECT_NE(entry.find("\nPath=" + prefix + "/bin\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=ochrelab\n"), std::string::npos);
     EXPECT_EQ(entry.find('%'), std::string::npos) << "no file argument";
+    // The session files are the program's own type.
+    EXPECT_NE(entry.find("\nMimeType=application/x-ochrelab-session;"), std::string::npos) << entry;
+    std::string mime = textOf(root / "share/mime/packages/ochrelab.xml");
+    EXPECT_NE(mime.find("<mime-type type=\"application/x-ochrelab-session\">"), std::string::npos) << mime;
+    EXPECT_NE(mime.find("<glob pattern=\"*.ochrelab\"/>"), std::string::npos) << mime;
     std::filesystem::remove_all(root.parent_path());
 }
 
