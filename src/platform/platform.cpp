@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 namespace {
 
@@ -9,6 +11,11 @@ ViewHandlers* theView = nullptr;
 ViewSurface theSurface;
 bool paintPending = false;
 std::deque<Point> pendingMoves;
+constexpr int TIMER_SLOTS = 8;
+int64_t timerDue[TIMER_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+int64_t announcedDue = -1;
+// Modal boxes and dialogs open now: no timer is delivered under them.
+int modalDepth = 0;
 
 void presentDirty()
 {
@@ -21,6 +28,15 @@ void runPaint()
 {
     paintPending = false;
     theView->onPaint();
+}
+
+void announceTimers()
+{
+    int64_t due = nextTimerDue();
+    if (due != announcedDue) {
+        announcedDue = due;
+        theBackend->timersChanged(due);
+    }
 }
 
 // Runs what the message loop would run before waiting for the next input.
@@ -40,6 +56,7 @@ void drain()
         break;
     }
     presentDirty();
+    announceTimers();
 }
 
 } // namespace
@@ -50,16 +67,76 @@ void installPlatform(PlatformBackend* backend, ViewHandlers* view)
     theView = view;
     paintPending = false;
     pendingMoves.clear();
+    std::fill(std::begin(timerDue), std::end(timerDue), -1);
+    announcedDue = -1;
+    modalDepth = 0;
+}
+
+int64_t programClock()
+{
+    return theBackend->clockMs();
+}
+
+void setTimer(int slot, int64_t atMs)
+{
+    if (slot >= 0 && slot < TIMER_SLOTS)
+        timerDue[slot] = atMs;
+}
+
+void killTimer(int slot)
+{
+    if (slot >= 0 && slot < TIMER_SLOTS)
+        timerDue[slot] = -1;
+}
+
+int64_t nextTimerDue()
+{
+    int64_t due = -1;
+    for (int64_t t : timerDue)
+        if (t >= 0 && (due < 0 || t < due))
+            due = t;
+    return due;
+}
+
+void deliverTimers()
+{
+    if (modalDepth > 0)
+        return;
+    for (;;) {
+        int64_t now = programClock();
+        int slot = -1;
+        for (int i = 0; i < TIMER_SLOTS; ++i)
+            if (timerDue[i] >= 0 && timerDue[i] <= now && (slot < 0 || timerDue[i] < timerDue[slot]))
+                slot = i;
+        if (slot < 0)
+            break;
+        timerDue[slot] = -1;
+        theView->onTimer(slot);
+        drain();
+    }
+    presentDirty();
+    announceTimers();
+}
+
+// Runs a modal box or dialog: the pending paint first (mouse moves wait),
+// no timers while it is open, and the timers announced again after it.
+template <typename F>
+auto modal(F&& f)
+{
+    if (paintPending)
+        runPaint();
+    presentDirty();
+    ++modalDepth;
+    auto result = f();
+    --modalDepth;
+    announcedDue = -2;
+    announceTimers();
+    return result;
 }
 
 int messageBox(const std::string& text, int type)
 {
-    // A modal loop delivers the pending paint first; mouse moves wait.
-    if (paintPending)
-        runPaint();
-    presentDirty();
-    int answer = theBackend->askBox(text, type);
-    return answer;
+    return modal([&] { return theBackend->askBox(text, type); });
 }
 
 void setStatusText(const std::string& text)
@@ -104,11 +181,7 @@ void setMainWindowTitle(const std::string& title)
 
 bool getFileName(const FileDialogRequest& request, std::string& path)
 {
-    // A modal dialog, like a box, lets the pending paint through first.
-    if (paintPending)
-        runPaint();
-    presentDirty();
-    return theBackend->chooseFile(request, path);
+    return modal([&] { return theBackend->chooseFile(request, path); });
 }
 
 void setWorkModified(bool modified)
@@ -128,10 +201,10 @@ std::string moduleFileName()
 
 void showAboutBox()
 {
-    if (paintPending)
-        runPaint();
-    presentDirty();
-    theBackend->showAbout();
+    modal([] {
+        theBackend->showAbout();
+        return 0;
+    });
 }
 
 void deliverKeyDown(unsigned key, unsigned flags)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
     virtual void showAbout() = 0;
     // The view's window content changed inside this client rectangle.
     virtual void present(const Rect& dirty) = 0;
+    // The program's clock in milliseconds: real time on the desktop, the
+    // script's own clock in the runner.
+    virtual int64_t clockMs() { return 0; }
+    // The earliest timer now falls due at this clock time (-1: none); the
+    // backend delivers deliverTimers() then.
+    virtual void timersChanged(int64_t) {}
 };
 
 class ViewHandlers {
@@ -79,6 +86,8 @@ public:
     virtual void onCommand(int id) = 0;
     // The main window is asked to close; returns whether it may.
     virtual bool onCloseRequest() { return true; }
+    // A timer set with setTimer fell due.
+    virtual void onTimer(int) {}
 };
 
 void installPlatform(PlatformBackend* backend, ViewHandlers* view);
@@ -98,6 +107,19 @@ void openTextFile(const std::string& path);
 std::string moduleFileName();
 void showAboutBox();
 
+// The program's clock, in milliseconds.
+int64_t programClock();
+
+// Sets timer slot (0 to 7) to fall due at clock time atMs, replacing an
+// earlier setting of the slot.
+void setTimer(int slot, int64_t atMs);
+
+// Stops timer slot.
+void killTimer(int slot);
+
+// Returns the clock time at which the earliest timer falls due, or -1.
+int64_t nextTimerDue();
+
 // Input, delivered by the backend; each returns after every mouse move and
 // paint that followed from it has been handled.
 void deliverKeyDown(unsigned key, unsigned flags);
@@ -109,6 +131,8 @@ void deliverMButtonDblClk(int x, int y);
 void deliverCommand(int id);
 // The main window is asked to close; returns whether it may.
 bool deliverCloseRequest();
+// Delivers every timer due at the program's clock, earliest first.
+void deliverTimers();
 // A paint with no request (first show, window uncovered).
 void deliverPaint();
 // The client area changes size, then a paint.

@@ -111,3 +111,98 @@ TEST_F(DispatchTest, PlacementOnTheSamePointStillDeliversAMove)
 }
 
 } // namespace
+
+namespace {
+
+// A backend whose clock the test sets, and that records the timer it is
+// asked to wake for.
+class ClockBackend : public RecordingBackend {
+public:
+    int64_t now = 0;
+    int64_t wakeAt = -1;
+    int64_t clockMs() override { return now; }
+    void timersChanged(int64_t due) override { wakeAt = due; }
+};
+
+class TimerView : public ViewHandlers {
+public:
+    std::vector<std::string> log;
+    void onPaint() override {}
+    void onKeyDown(unsigned key, unsigned, unsigned) override
+    {
+        if (key == 'B')
+            messageBox("q", MB_YESNO);
+        if (key == 'T')
+            setTimer(3, programClock() + 50);
+    }
+    void onMouseMove(int, int) override {}
+    void onLButtonDown(int, int) override {}
+    void onRButtonDown(int, int) override {}
+    void onLButtonDblClk(int, int) override {}
+    void onMButtonDblClk(int, int) override {}
+    void onCommand(int) override {}
+    void onTimer(int slot) override
+    {
+        log.push_back("timer " + std::to_string(slot) + " at " + std::to_string(programClock()));
+        if (slot == 1)
+            setTimer(2, programClock());
+    }
+};
+
+// Timers fall due by the program's clock, earliest first, each once; one
+// set while delivering another runs in the same delivery; the backend
+// always knows when to wake.
+TEST(Timers, FallDueByTheProgramClockEarliestFirst)
+{
+    ClockBackend backend;
+    TimerView view;
+    installPlatform(&backend, &view);
+    deliverKeyDown('T', 0);
+    EXPECT_EQ(backend.wakeAt, 50);
+    setTimer(1, 20);
+    setTimer(0, 30);
+    backend.now = 10;
+    deliverTimers();
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_EQ(backend.wakeAt, 20);
+    backend.now = 60;
+    deliverTimers();
+    // Due at 20, 30 and 50; the one set while delivering falls due at 60.
+    EXPECT_EQ(view.log, (std::vector<std::string>{"timer 1 at 60", "timer 0 at 60", "timer 3 at 60", "timer 2 at 60"}));
+    EXPECT_EQ(backend.wakeAt, -1);
+    EXPECT_EQ(nextTimerDue(), -1);
+
+    setTimer(4, 70);
+    killTimer(4);
+    backend.now = 100;
+    deliverTimers();
+    EXPECT_EQ(view.log.size(), 4u);
+    installPlatform(nullptr, nullptr);
+}
+
+// No timer is delivered while a box is open.
+class BoxTimerBackend : public ClockBackend {
+public:
+    int askBox(const std::string& text, int type) override
+    {
+        now = 500;
+        deliverTimers();
+        return RecordingBackend::askBox(text, type);
+    }
+};
+
+TEST(Timers, NoneUnderAnOpenBox)
+{
+    BoxTimerBackend backend;
+    TimerView view;
+    installPlatform(&backend, &view);
+    setTimer(5, 100);
+    deliverKeyDown('B', 0);
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_EQ(backend.wakeAt, 100) << "announced again once the box closed";
+    deliverTimers();
+    EXPECT_EQ(view.log, std::vector<std::string>{"timer 5 at 500"});
+    installPlatform(nullptr, nullptr);
+}
+
+} // namespace

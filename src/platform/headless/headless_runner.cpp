@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +80,10 @@ public:
     OwnDialogAnswer own;
     bool pointerSet = false;
     Point pointer{0, 0};
+    // The script's clock: it starts at 0 and moves only by wait lines.
+    int64_t clock = 0;
+
+    int64_t clockMs() override { return clock; }
 
     int askBox(const std::string& text, int type) override
     {
@@ -158,6 +163,17 @@ void runWithOwnDialog(HeadlessBackend& backend, int kind, const std::string& pat
     backend.own.pending = false;
 }
 
+// Moves the clock on by ms, delivering each timer at the time it falls due.
+void waitFor(HeadlessBackend& backend, int ms)
+{
+    int64_t target = backend.clock + ms;
+    for (int64_t due = nextTimerDue(); due >= 0 && due <= target; due = nextTimerDue()) {
+        backend.clock = std::max(backend.clock, due);
+        deliverTimers();
+    }
+    backend.clock = target;
+}
+
 // A real pointer reaches a button's point before the button goes down.
 void pointTo(HeadlessBackend& backend, int x, int y)
 {
@@ -209,6 +225,9 @@ bool run(HeadlessBackend& backend, const Script& script)
             break;
         case ScriptCommand::Choose:
             backend.chosen.push_back(c.text.empty() ? std::string() : fromCurrentDirectory(c.text));
+            break;
+        case ScriptCommand::Wait:
+            waitFor(backend, c.a);
             break;
         case ScriptCommand::Close:
             if (deliverCloseRequest())

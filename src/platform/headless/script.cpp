@@ -208,6 +208,10 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                 return fail("expected choose PATH|cancel");
             if (c.text == "cancel")
                 c.text.clear();
+        } else if (verb == "wait") {
+            if (w.size() != 2 || !parseInt(w[1], c.a) || c.a < 0)
+                return fail("expected wait MS");
+            c.kind = ScriptCommand::Wait;
         } else if (verb == "close") {
             if (w.size() != 1)
                 return fail("expected close");

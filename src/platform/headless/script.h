@@ -4,10 +4,10 @@
 
 // One line of a replay script.
 struct ScriptCommand {
-    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close };
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close, Wait };
     Kind kind;
     int line;
-    int a = 0;              // key code, x, or width
+    int a = 0;              // key code, x, width, or milliseconds
     int b = 0;              // key flags, y, or height
     unsigned modifiers = 0; // MOD_ bits held with a key
     std::string text;       // open, saveas or choose path (empty: cancelled), menu name

@@ -1,6 +1,8 @@
 #include "platform/qt/qt_backend.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -20,6 +22,27 @@ QString fromUtf8(const std::string& s)
 }
 
 } // namespace
+
+QtBackend::QtBackend(CMainFrame* frame) : frame_(frame)
+{
+    clock_.start();
+    wake_.setSingleShot(true);
+    QObject::connect(&wake_, &QTimer::timeout, [] { deliverTimers(); });
+}
+
+int64_t QtBackend::clockMs()
+{
+    return clock_.elapsed();
+}
+
+void QtBackend::timersChanged(int64_t due)
+{
+    if (due < 0) {
+        wake_.stop();
+        return;
+    }
+    wake_.start(static_cast<int>(std::clamp<int64_t>(due - clockMs(), 0, 1 << 30)));
+}
 
 int QtBackend::askBox(const std::string& text, int type)
 {

@@ -1,4 +1,7 @@
 #pragma once
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include "platform/platform.h"
 
 class CMainFrame;
@@ -7,7 +10,7 @@ class CMainFrame;
 // the pointer, the open dialog and the shell, for the frame's one view.
 class QtBackend : public PlatformBackend {
 public:
-    explicit QtBackend(CMainFrame* frame) : frame_(frame) {}
+    explicit QtBackend(CMainFrame* frame);
 
     int askBox(const std::string& text, int type) override;
     void showStatusText(const std::string& text) override;
@@ -20,9 +23,13 @@ public:
     std::string programPath() override;
     void showAbout() override;
     void present(const Rect& dirty) override;
+    int64_t clockMs() override;
+    void timersChanged(int64_t due) override;
 
 private:
     CMainFrame* frame_;
+    QElapsedTimer clock_;
+    QTimer wake_;
 };
 
 // Returns the Qt file-dialog filter for a filter text and its patterns
