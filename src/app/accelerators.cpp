@@ -17,6 +17,8 @@ constexpr Accelerator ACCELERATORS[] = {
     {'S', MOD_CTRL, ID_FILE_SAVE},
     {'P', MOD_CTRL, ID_FILE_PRINT},
     {'Z', MOD_CTRL, ID_EDIT_UNDO},
+    {'Y', MOD_CTRL, ID_EDIT_REDO},
+    {'Z', MOD_CTRL | MOD_SHIFT, ID_EDIT_REDO},
     {'X', MOD_CTRL, ID_EDIT_CUT},
     {'C', MOD_CTRL, ID_EDIT_COPY},
     {'V', MOD_CTRL, ID_EDIT_PASTE},

@@ -1,12 +1,13 @@
 #include "app/mouse_handling.h"
 
-#include "app/document.h"
 #include "app/messages.h"
 #include "app/mode_machine.h"
+#include "app/undo_commands.h"
 #include "display/polygon_entry.h"
 #include "display/view_geometry.h"
 #include "measure/region_table.h"
 #include "platform/platform.h"
+#include "work/work_history.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int outlineOutcome(int code, bool reportLimit)
 
 void handleLeftButtonDown(int x, int y)
 {
+    endStroke();
     if (paintHidden())
         return;
     gViewGeometry.mouseX = x;
@@ -39,13 +41,15 @@ void handleLeftButtonDown(int x, int y)
 
 void handleRightButtonDown(int x, int y)
 {
+    endStroke();
     if (!modeTakes(EditMode, EVENT_RIGHT_PRESS))
         return;
+    beginWorkStep(STEP_POLYGON);
+    notePolygonAdding();
     int p = closePolygon(x, y, EditMode == PolygonLine);
+    finishWorkStep(p >= 0);
     if (p == OUTLINE_POLYGON_LIMIT)
         messageBox(POLYGON_LIMIT_TEXT, MB_OK);
-    else if (p >= 0)
-        noteWorkChanged();
     settleEvent(EVENT_RIGHT_PRESS, p >= 0 ? OUTCOME_DONE : OUTCOME_REFUSED);
 }
 
@@ -53,6 +57,7 @@ namespace {
 
 void doubleClick(bool reportLimit)
 {
+    endStroke();
     if (paintHidden())
         return;
     int code = switchToTraceEntry(EditMode == PolygonLine, EditMode == PolygonTrace);

@@ -14,6 +14,7 @@ constexpr int ID_EDIT_COPY = 57634;
 constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_EDIT_PASTE = 57637;
 constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_EDIT_REDO = 57644;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_NEXT_PANE = 57680;
@@ -26,9 +27,10 @@ constexpr const char* APP_TITLE = "Ochrelab";
 constexpr const char* ABOUT_TEXT = "Ochrelab, Version 3.91";
 constexpr const char* ABOUT_SECOND_LINE = "塗装面積と塗装密度の集計";
 
-// Returns whether a command of the menu, toolbar or accelerators can run:
-// those with a handler can, while the view disables the document commands
-// and Edit's items have no handler at all. The recent-file entries count as
+// Returns whether a command of the menu, toolbar or accelerators has a
+// handler: those without are always disabled, while the view disables the
+// document commands and Edit's clipboard items have no handler at all. Undo
+// and redo have one; whether they can run now, commandAvailable says. The recent-file entries count as
 // handled; the frame greys the list's placeholder while the list is empty.
 constexpr bool commandEnabled(int id)
 {
@@ -36,6 +38,8 @@ constexpr bool commandEnabled(int id)
     case ID_FILE_OPEN:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
     case ID_APP_EXIT:
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:
@@ -49,3 +53,8 @@ constexpr bool commandEnabled(int id)
 
 // The status text of a program at rest, written by commands that end work.
 constexpr const char* READY_TEXT = "レディ";
+
+// Returns whether a command can run now: as commandEnabled, with undo and
+// redo only while there is a step to take back or again and no polygon is
+// being entered and paint is shown.
+bool commandAvailable(int id);

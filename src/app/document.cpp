@@ -1,9 +1,11 @@
 #include "app/document.h"
 
+#include <cstdint>
 #include <filesystem>
 
 #include "image/image_store.h"
 #include "platform/platform.h"
+#include "work/work_history.h"
 
 Document gDocument;
 
@@ -31,9 +33,16 @@ void noteWorkChanged()
     showModifiedState(true);
 }
 
+void noteHistoryMoved()
+{
+    showModifiedState(historyPosition() != gDocument.savedPosition);
+}
+
 void notePictureChanged()
 {
     gDocument.pictureDiffers = true;
+    clearHistory();
+    gDocument.savedPosition = SIZE_MAX;
     noteWorkChanged();
 }
 
@@ -48,11 +57,14 @@ void noteImageRead(const char* path, bool clipped)
     i.height = gImageInfo.height;
     gDocument.pictureDiffers = clipped;
     gDocument.sessionPath.clear();
+    clearHistory();
+    gDocument.savedPosition = historyPosition();
     showModifiedState(false);
 }
 
 void noteWorkSaved(const std::string& path)
 {
     gDocument.sessionPath = path;
+    gDocument.savedPosition = historyPosition();
     showModifiedState(false);
 }

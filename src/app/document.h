@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "session/session_file.h"
@@ -13,6 +14,9 @@ struct Document {
     // The working picture is not the image file's: cropped, brightened,
     // joined, or clipped to the stores when it was read.
     bool pictureDiffers = false;
+    // Where the history stood when the work was saved or opened; no
+    // position of the history matches once the picture changed.
+    size_t savedPosition = 0;
 };
 
 extern Document gDocument;
@@ -21,7 +25,12 @@ extern Document gDocument;
 // polygon, the erasing of paint or polygons, or an image operation kept.
 void noteWorkChanged();
 
-// The working picture became one that no file holds.
+// A step was undone or redone: back where the work was saved or opened, it
+// is unmodified again.
+void noteHistoryMoved();
+
+// The working picture became one that no file holds; the steps before it no
+// longer fit it.
 void notePictureChanged();
 
 // An image file was read into the work: remembers its absolute path, size,

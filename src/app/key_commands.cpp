@@ -2,6 +2,7 @@
 
 #include "app/mode_machine.h"
 #include "app/subsystem_keys.h"
+#include "app/undo_commands.h"
 #include "display/view_geometry.h"
 #include "measure/region_table.h"
 #include "platform/platform.h"
@@ -60,6 +61,7 @@ void redrawKeepingRequest()
 
 void interpretKey(unsigned key, unsigned flags)
 {
+    endStroke();
     if (key == VK_BACK) {
         interpretBackspace(flags);
         return;

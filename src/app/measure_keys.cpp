@@ -6,6 +6,7 @@
 #include "app/key_commands.h"
 #include "app/messages.h"
 #include "app/mode_machine.h"
+#include "app/undo_commands.h"
 #include "base/format.h"
 #include "display/markers.h"
 #include "display/outline_trace.h"
@@ -16,6 +17,7 @@
 #include "measure/region_table.h"
 #include "measure/removal.h"
 #include "measure/sampling.h"
+#include "work/work_history.h"
 #include "platform/platform.h"
 
 namespace {
@@ -32,8 +34,10 @@ int askFinishRegion()
             : formatPrintf(FINISH_REGION_FORMAT, t.currentRegion, p, c.red, c.green, c.blue);
     if (messageBox(question, MB_YESNO) != IDYES)
         return OUTCOME_LOCKED;
+    beginWorkStep(STEP_FINISH_REGION);
+    noteRegionChanging(t.currentRegion);
     int finished = finishRegion();
-    noteWorkChanged();
+    finishWorkStep(true);
     if (finished != LAST_REGION_FINISHED)
         return OUTCOME_LOCKED;
     messageBox(NUMBERS_EXHAUSTED_TEXT, MB_OK);
@@ -128,9 +132,12 @@ void keyD()
         settleEvent(EVENT_KEY_D, OUTCOME_NO);
         return;
     }
+    beginWorkStep(STEP_ERASE_ALL);
+    noteLabelsChanging({0, 0, gImageInfo.width, gImageInfo.height});
+    noteCycleChanging();
     eraseAllPaint();
+    finishWorkStep(true);
     rubberBandLength = 0;
-    noteWorkChanged();
     settleEvent(EVENT_KEY_D, OUTCOME_YES);
 }
 
@@ -158,14 +165,19 @@ void keyLevel(int delta)
 {
     if (!modeTakes(EditMode, EVENT_LEVEL_KEY))
         return;
+    beginWorkStep(STEP_DENSITY);
+    bool changed;
     if (EditMode == DensityEdit) {
         const ViewGeometry& g = gViewGeometry;
         locateCursor(g.mouseX, g.mouseY);
-        if (stepRegionLevelAt(g.cursorImageX, g.cursorImageY, delta))
-            noteWorkChanged();
-    } else if (stepShownLevel(delta, EditMode == Painting)) {
-        noteWorkChanged();
+        if (insideImage(gImageInfo, g.cursorImageX, g.cursorImageY))
+            noteRegionChanging(WorkImage[g.cursorImageY][g.cursorImageX].label);
+        changed = stepRegionLevelAt(g.cursorImageX, g.cursorImageY, delta) != 0;
+    } else {
+        noteCycleChanging();
+        changed = stepShownLevel(delta, EditMode == Painting) != 0;
     }
+    finishWorkStep(changed);
     settleEvent(EVENT_LEVEL_KEY, OUTCOME_DONE);
 }
 
@@ -190,14 +202,20 @@ int sampleAtCursor(bool markerOnScreen)
 
 void stampAtCursor(int mode)
 {
+    if (mode != Painting && mode != EraseAnyPaint && mode != EraseFreshPaint)
+        return;
     bool changed = false;
+    Rect window = brushWindowAtCursor();
+    noteStamp(mode, window);
     if (mode == Painting)
-        showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor(), changed), PAIR_PAINTING);
-    else if (mode == EraseAnyPaint || mode == EraseFreshPaint)
-        showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), mode == EraseFreshPaint, changed),
+        showBrushStamp(viewDC(), stampPaint(window, changed), PAIR_PAINTING);
+    else
+        showBrushStamp(viewDC(), stampRemoval(window, mode == EraseFreshPaint, changed),
                        mode == EraseFreshPaint ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
-    if (changed)
+    if (changed) {
+        noteStampChanged();
         noteWorkChanged();
+    }
 }
 
 bool interpretMeasureKey(unsigned key)

@@ -39,6 +39,9 @@ constexpr const char* SESSION_FILTER_PATTERN = "*.ochrelab";
 constexpr const char* READABLE_FILTER_TEXT = "読み込めるすべてのファイル（*.bmp , *.jpg , *.jpeg , *.ochrelab）";
 constexpr const char* READABLE_FILTER_PATTERN = "*.bmp;*.jpg;*.jpeg;*.ochrelab";
 
+constexpr const char* UNDONE_FORMAT = "元に戻しました：%s";
+constexpr const char* REDONE_FORMAT = "やり直しました：%s";
+
 // The status texts of the mode machine.
 constexpr int STATUS_NONE = 0;
 constexpr int STATUS_READY = 1;

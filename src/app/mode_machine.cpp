@@ -70,6 +70,10 @@ const ModeTransition MODE_TABLE[] = {
     {modeBit(ColourSampled),                  EVENT_PAINT,            OUTCOME_ANY,            ColourSearch,    STATUS_NONE,                   REDRAW_NONE},
     {ANY_MODE,                                EVENT_WORK_RESET,       OUTCOME_ANY,            Idle,            STATUS_NONE,                   REDRAW_NONE},
     {ANY_MODE,                                EVENT_SESSION_OPENED,   OUTCOME_LOCKED,         ColourSearch,    STATUS_NONE,                   REDRAW_NONE},
+    {STAMPING_MODES,                          EVENT_HISTORY_MOVED,    OUTCOME_STROKE,         SAME_MODE,       STATUS_NONE,                   REDRAW_CLEARED},
+    {modeBit(DensityEdit),                    EVENT_HISTORY_MOVED,    OUTCOME_ANY,            SAME_MODE,       STATUS_NONE,                   REDRAW_CLEARED},
+    {ANY_MODE,                                EVENT_HISTORY_MOVED,    OUTCOME_LOCKED,         ColourSearch,    STATUS_NONE,                   REDRAW_CLEARED},
+    {ANY_MODE,                                EVENT_HISTORY_MOVED,    OUTCOME_ANY,            Idle,            STATUS_NONE,                   REDRAW_CLEARED},
     {ANY_MODE,                                EVENT_SESSION_OPENED,   OUTCOME_UNLOCKED,       Idle,            STATUS_NONE,                   REDRAW_NONE},
 };
 // clang-format on

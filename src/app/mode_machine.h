@@ -34,6 +34,7 @@ constexpr int EVENT_RIGHT_PRESS = 18;
 constexpr int EVENT_PAINT = 19;        // the view was painted
 constexpr int EVENT_WORK_RESET = 20;   // first draw, image opened, crop or join kept
 constexpr int EVENT_SESSION_OPENED = 21; // a saved work reopened
+constexpr int EVENT_HISTORY_MOVED = 22;  // a step undone or redone
 
 // Outcomes the handlers report.
 constexpr int OUTCOME_ANY = -1;        // in the table: every outcome
@@ -50,6 +51,7 @@ constexpr int OUTCOME_ENTRY_ENDED = 9; // no vertex of the polygon is left
 constexpr int OUTCOME_TO_TRACE = 10;   // a press on the anchor pixel
 constexpr int OUTCOME_PAINT_HIDDEN = 11;
 constexpr int OUTCOME_PAINT_SHOWN = 12;
+constexpr int OUTCOME_STROKE = 13;     // the step undone or redone was a brush stroke
 
 // How an event ends the handling of its message.
 constexpr int REDRAW_NONE = 0;
@@ -67,6 +69,8 @@ constexpr uint32_t modeBit(int mode)
     return 1u << mode;
 }
 constexpr uint32_t ANY_MODE = 0xFFFFFFFFu;
+// The modes in which mouse moves stamp the brush.
+constexpr uint32_t STAMPING_MODES = (1u << Painting) | (1u << EraseAnyPaint) | (1u << EraseFreshPaint);
 constexpr uint32_t BRUSH_MODES = (1u << ColourSearch) | (1u << ColourSampled) | (1u << Painting) |
                                  (1u << EraseAnyPaint) | (1u << EraseFreshPaint);
 

@@ -4,6 +4,7 @@
 #include "app/document.h"
 #include "app/messages.h"
 #include "app/session_commands.h"
+#include "app/undo_commands.h"
 #include "app/key_commands.h"
 #include "app/mode_machine.h"
 #include "app/mouse_handling.h"
@@ -132,6 +133,12 @@ void fileOpen()
     invalidateView();
 }
 
+void COchrelabView::onTimer(int slot)
+{
+    if (slot == TIMER_STROKE_PAUSE)
+        endStroke();
+}
+
 bool COchrelabView::onCloseRequest()
 {
     return settleUnsavedWork();
@@ -144,7 +151,14 @@ void showReadMe()
 
 void COchrelabView::onCommand(int id)
 {
+    endStroke();
     switch (id) {
+    case ID_EDIT_UNDO:
+        undoCommand();
+        break;
+    case ID_EDIT_REDO:
+        redoCommand();
+        break;
     case ID_FILE_OPEN:
         fileOpen();
         break;

@@ -1,12 +1,13 @@
 #include "app/outline_keys.h"
 
-#include "app/document.h"
+#include "app/undo_commands.h"
 #include "app/messages.h"
 #include "app/mode_machine.h"
 #include "app/subsystem_keys.h"
 #include "display/polygon_entry.h"
 #include "outline/polygon.h"
 #include "platform/platform.h"
+#include "work/work_history.h"
 
 int backspaceRepeat = 0;
 
@@ -59,7 +60,9 @@ void clearPolygonsCommand()
         settleEvent(EVENT_KEY_C, OUTCOME_NO);
         return;
     }
+    beginWorkStep(STEP_CLEAR_POLYGONS);
+    notePolygonsClearing();
     clearPolygons();
-    noteWorkChanged();
+    finishWorkStep(true);
     settleEvent(EVENT_KEY_C, OUTCOME_YES);
 }

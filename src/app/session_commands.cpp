@@ -19,6 +19,7 @@
 #include "measure/region_table.h"
 #include "platform/platform.h"
 #include "results/result_files.h"
+#include "work/work_history.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ bool openSession(const std::string& path)
     restoreView(c.view);
     gDocument.image = reference;
     gDocument.pictureDiffers = !c.plane.empty();
+    clearHistory();
     noteWorkSaved(absolutePath(path));
     // A locked colour belongs to the colour search.
     settleEvent(EVENT_SESSION_OPENED, gRegionTable.colourLocked == 1 ? OUTCOME_LOCKED : OUTCOME_UNLOCKED);

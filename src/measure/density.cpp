@@ -32,8 +32,10 @@ int stepShownLevel(int delta, bool painting)
 {
     RegionTable& t = gRegionTable;
     if (t.previewOn == 1) {
-        t.previewLevel = stepped(t.previewLevel, delta);
-        return 0;
+        int level = stepped(t.previewLevel, delta);
+        int changed = level != t.previewLevel;
+        t.previewLevel = level;
+        return changed;
     }
     if (painting) {
         int level = stepped(t.currentLevel, delta);

@@ -6,8 +6,7 @@
 int stepRegionLevelAt(int x, int y, int delta);
 
 // '9' and '0' elsewhere: the preview level while the preview is on, else the
-// current level while painting. Returns 1 when the current level changed,
-// else 0.
+// current level while painting. Returns 1 when that level changed, else 0.
 int stepShownLevel(int delta, bool painting);
 
 // 'T' (on != 0) and 'Y': every region shown at the preview level, or each at

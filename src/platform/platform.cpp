@@ -57,6 +57,7 @@ void drain()
     }
     presentDirty();
     announceTimers();
+    theBackend->commandStatesChanged();
 }
 
 } // namespace
@@ -116,6 +117,7 @@ void deliverTimers()
     }
     presentDirty();
     announceTimers();
+    theBackend->commandStatesChanged();
 }
 
 // Runs a modal box or dialog: the pending paint first (mouse moves wait),

@@ -69,6 +69,8 @@ public:
     // The earliest timer now falls due at this clock time (-1: none); the
     // backend delivers deliverTimers() then.
     virtual void timersChanged(int64_t) {}
+    // The handling of an input ended: what commands can run may differ.
+    virtual void commandStatesChanged() {}
 };
 
 class ViewHandlers {

@@ -93,6 +93,7 @@ TEST_F(Frame, MenuBarHoldsEveryItemInOrderWithItsCommandAndState)
         {"ファイル(&F)", 0, "", false},
         {"ファイル(&F)", 57665, "アプリケーションの終了(&X)", true},
         {"編集(&E)", 57643, "元に戻す\tCtrl+Z(&U)", false},
+        {"編集(&E)", 57644, "やり直し\tCtrl+Y(&R)", false},
         {"編集(&E)", 0, "", false},
         {"編集(&E)", 57635, "切り取り\tCtrl+X(&T)", false},
         {"編集(&E)", 57634, "コピー\tCtrl+C(&C)", false},
@@ -122,15 +123,15 @@ TEST_F(Frame, MenuBarHoldsEveryItemInOrderWithItsCommandAndState)
     EXPECT_EQ(i, std::size(expected));
 }
 
-TEST_F(Frame, ToolbarHasTenPlacesSharingTheMenuStates)
+TEST_F(Frame, ToolbarHasThirteenPlacesSharingTheMenuStates)
 {
     CMainFrame frame;
     QToolBar* bar = frame.findChild<QToolBar*>();
     ASSERT_NE(bar, nullptr);
-    const int expected[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664};
+    const int expected[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 57607, 57664};
     QList<QAction*> places = bar->actions();
-    ASSERT_EQ(places.size(), 10);
-    for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(places.size(), 13);
+    for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(places[i]->isSeparator(), expected[i] == 0);
         if (expected[i] == 0)
@@ -190,7 +191,9 @@ TEST_F(Frame, AcceleratorsAreTakenByTheFrameEvenWhenDisabled)
         {"Ctrl+V no handler", Qt::Key_V, Qt::ControlModifier, {}, {}},
         {"Ctrl+P disabled", Qt::Key_P, Qt::ControlModifier, {}, {}},
         {"Ctrl+N disabled", Qt::Key_N, Qt::ControlModifier, {}, {}},
-        {"Ctrl+Z no handler", Qt::Key_Z, Qt::ControlModifier, {}, {}},
+        {"Ctrl+Z with nothing to undo", Qt::Key_Z, Qt::ControlModifier, {}, {}},
+        {"Ctrl+Y is the frame's, not 'Y'", Qt::Key_Y, Qt::ControlModifier, {}, {}},
+        {"Ctrl+Shift+Z is the frame's, not 'Z'", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, {}, {}},
         {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, {}, {}},
         {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, {}, {}},
         {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, {}, {}},

@@ -151,7 +151,7 @@ void pressKey(unsigned vk, unsigned modifiers, unsigned flags)
     int route = routeKeyPress(vk, modifiers);
     if (route == KEY_TO_VIEW)
         deliverKeyDown(vk, flags);
-    else if (route > 0 && commandEnabled(route))
+    else if (route > 0 && commandAvailable(route))
         deliverCommand(route);
 }
 

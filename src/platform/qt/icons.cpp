@@ -99,6 +99,32 @@ void drawAbout(QPainter& p)
     p.drawPoint(8, 11);
 }
 
+// A curved arrow turning back (undo) or on (redo).
+void drawTurn(QPainter& p, bool back)
+{
+    p.setPen(QPen(OUTLINE_BLUE, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(3, 4, 10, 9, back ? 0 : 180 * 16, back ? 180 * 16 : -180 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(OUTLINE_BLUE);
+    QPolygon head;
+    if (back)
+        head << QPoint(0, 8) << QPoint(6, 8) << QPoint(3, 12);
+    else
+        head << QPoint(10, 8) << QPoint(16, 8) << QPoint(13, 12);
+    p.drawPolygon(head);
+}
+
+void drawUndo(QPainter& p)
+{
+    drawTurn(p, true);
+}
+
+void drawRedo(QPainter& p)
+{
+    drawTurn(p, false);
+}
+
 struct ButtonDrawing {
     int command;
     void (*draw)(QPainter&);
@@ -107,6 +133,7 @@ struct ButtonDrawing {
 constexpr ButtonDrawing BUTTON_DRAWINGS[] = {
     {ID_FILE_NEW, drawNew},   {ID_FILE_OPEN, drawOpen},   {ID_FILE_SAVE, drawSave},   {ID_EDIT_CUT, drawCut},
     {ID_EDIT_COPY, drawCopy}, {ID_EDIT_PASTE, drawPaste}, {ID_FILE_PRINT, drawPrint}, {ID_APP_ABOUT, drawAbout},
+    {ID_EDIT_UNDO, drawUndo}, {ID_EDIT_REDO, drawRedo},
 };
 
 } // namespace

@@ -63,6 +63,7 @@ constexpr MenuItem MENU_ITEMS[] = {
     {FILE_MENU, SEPARATOR, nullptr, nullptr},
     {FILE_MENU, ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了します\n終了"},
     {EDIT_MENU, ID_EDIT_UNDO, "元に戻す\tCtrl+Z(&U)", "直前に行った動作を元に戻します\n元に戻す"},
+    {EDIT_MENU, ID_EDIT_REDO, "やり直し\tCtrl+Y(&R)", "元に戻した動作をやり直します\nやり直し"},
     {EDIT_MENU, SEPARATOR, nullptr, nullptr},
     {EDIT_MENU, ID_EDIT_CUT, "切り取り\tCtrl+X(&T)", "選択範囲を切り取ってクリップボードに移動します\n切り取り"},
     {EDIT_MENU, ID_EDIT_COPY, "コピー\tCtrl+C(&C)", "選択範囲をコピーしてクリップボードに保存します\nコピー"},
@@ -74,8 +75,8 @@ constexpr MenuItem MENU_ITEMS[] = {
 };
 
 constexpr int TOOLBAR_ITEMS[] = {
-    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, SEPARATOR, ID_EDIT_CUT,
-    ID_EDIT_COPY, ID_EDIT_PASTE, SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT,
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+    SEPARATOR, ID_EDIT_UNDO, ID_EDIT_REDO, SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT,
 };
 
 const char* const RECENT_GROUP = "Recent File List";
@@ -160,7 +161,7 @@ void CMainFrame::buildMenus()
         action->setIconText(prompt.value(1));
         action->setIcon(toolbarIcon(item.command));
         action->setIconVisibleInMenu(false);
-        action->setEnabled(commandEnabled(item.command));
+        action->setEnabled(commandAvailable(item.command));
         actions_.insert(item.command, action);
         int id = item.command;
         connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
@@ -228,9 +229,16 @@ void CMainFrame::buildStatusBar()
     statusBar()->addPermanentWidget(scrlPane_);
 }
 
+void CMainFrame::refreshCommandStates()
+{
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_REDO})
+        if (QAction* a = actions_.value(id))
+            a->setEnabled(commandAvailable(id));
+}
+
 void CMainFrame::runCommand(int id)
 {
-    if (!commandEnabled(id))
+    if (!commandAvailable(id))
         return;
     switch (id) {
     case ID_APP_EXIT:

@@ -30,6 +30,9 @@ public:
     // Runs a command as its menu item would, unless it is disabled.
     void runCommand(int id);
 
+    // Enables the items whose state follows the work (undo, redo).
+    void refreshCommandStates();
+
     // Adds a file to the top of the recent-file list and saves the list.
     void addRecentFile(const QString& path);
 

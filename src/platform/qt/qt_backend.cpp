@@ -44,6 +44,11 @@ void QtBackend::timersChanged(int64_t due)
     wake_.start(static_cast<int>(std::clamp<int64_t>(due - clockMs(), 0, 1 << 30)));
 }
 
+void QtBackend::commandStatesChanged()
+{
+    frame_->refreshCommandStates();
+}
+
 int QtBackend::askBox(const std::string& text, int type)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(APP_TITLE), fromUtf8(text), QMessageBox::NoButton, frame_);

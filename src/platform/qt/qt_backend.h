@@ -25,6 +25,7 @@ public:
     void present(const Rect& dirty) override;
     int64_t clockMs() override;
     void timersChanged(int64_t due) override;
+    void commandStatesChanged() override;
 
 private:
     CMainFrame* frame_;

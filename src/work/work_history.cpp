@@ -1,0 +1,474 @@
+#include "work/work_history.h"
+
+#include <zstd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "image/image_store.h"
+#include "measure/region_table.h"
+#include "outline/polygon.h"
+
+namespace {
+
+constexpr int TILE = LABEL_TILE_SIZE;
+constexpr int TILE_COLUMNS = (MAX_IMAGE_WIDTH + TILE - 1) / TILE;
+constexpr int TILE_ROWS = (MAX_IMAGE_HEIGHT + TILE - 1) / TILE;
+constexpr int TILE_LEVEL = 1;
+
+// The labels of one tile: raw until the worker has packed them.
+struct TileCopy {
+    int index;
+    LabelPlane raw;
+    std::string packed;
+};
+
+struct RegionCopy {
+    int number;
+    RegionEntry before;
+    RegionEntry after;
+};
+
+struct Step {
+    int kind = 0;
+    int mode = 0;
+    uint64_t serial = 0;
+    std::vector<TileCopy> before;
+    std::vector<TileCopy> after;
+    bool afterTaken = false;
+    bool hasCycle = false;
+    RegionCycle cycleBefore{};
+    RegionCycle cycleAfter{};
+    std::vector<RegionCopy> regions;
+    // Polygons added by the step (closing one) or removed by it (clearing):
+    // the polygons from keepCount on, as they were.
+    bool hasPolygons = false;
+    bool polygonsAdded = false;
+    int keepCount = 0;
+    WorkSnapshot polygons;
+};
+
+using StepPtr = std::shared_ptr<Step>;
+
+std::vector<uint8_t> tileSeen(TILE_COLUMNS * TILE_ROWS, 0);
+StepPtr openStep;
+std::deque<StepPtr> done;
+std::vector<StepPtr> undone;
+uint64_t nextSerial = 1;
+
+// Guards the raw and packed labels of every tile copy between the UI thread
+// and the packing worker.
+std::mutex tileMutex;
+
+Rect tileArea(int index)
+{
+    int x = index % TILE_COLUMNS * TILE, y = index / TILE_COLUMNS * TILE;
+    return {x, y, std::min(x + TILE, std::clamp(gImageInfo.width, 0, MAX_IMAGE_WIDTH)),
+            std::min(y + TILE, std::clamp(gImageInfo.height, 0, MAX_IMAGE_HEIGHT))};
+}
+
+TileCopy copyTile(int index)
+{
+    TileCopy t{index, {}, {}};
+    Rect a = tileArea(index);
+    t.raw.resize(static_cast<size_t>(std::max(a.right - a.left, 0)) * std::max(a.bottom - a.top, 0));
+    int16_t* to = t.raw.data();
+    for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x)
+            *to++ = WorkImage[y][x].label;
+    return t;
+}
+
+void putTile(const TileCopy& t)
+{
+    Rect a = tileArea(t.index);
+    size_t n = static_cast<size_t>(std::max(a.right - a.left, 0)) * std::max(a.bottom - a.top, 0);
+    LabelPlane labels;
+    {
+        std::lock_guard<std::mutex> lock(tileMutex);
+        if (!t.raw.empty()) {
+            labels = t.raw;
+        } else {
+            labels.resize(n);
+            ZSTD_decompress(labels.data(), n * sizeof(int16_t), t.packed.data(), t.packed.size());
+        }
+    }
+    if (labels.size() != n)
+        return;
+    const int16_t* from = labels.data();
+    for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x)
+            WorkImage[y][x].label = *from++;
+}
+
+size_t tileBytes(const std::vector<TileCopy>& tiles)
+{
+    size_t bytes = 0;
+    for (const TileCopy& t : tiles)
+        bytes += sizeof(TileCopy) + t.packed.size() + t.raw.size() * sizeof(int16_t);
+    return bytes;
+}
+
+size_t stepBytes(const Step& s)
+{
+    std::lock_guard<std::mutex> lock(tileMutex);
+    return sizeof(Step) + tileBytes(s.before) + tileBytes(s.after) + s.regions.size() * sizeof(RegionCopy) +
+           s.polygons.vertices.size() * sizeof(VertexPoint) + s.polygons.polygonStarts.size() * 3 * sizeof(double);
+}
+
+// Packs the tiles of finished steps on its own thread, so that ending a
+// stroke costs the UI thread nothing but handing the step over.
+class Packer {
+public:
+    ~Packer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void pack(const StepPtr& step, bool afterTiles)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+            queue_.push_back({step, afterTiles});
+        }
+        wake_.notify_all();
+    }
+
+    void settle()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
+private:
+    struct Job {
+        StepPtr step;
+        bool afterTiles;
+    };
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            Job job = queue_.front();
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::vector<TileCopy>& tiles = job.afterTiles ? job.step->after : job.step->before;
+            for (TileCopy& t : tiles) {
+                // Only this thread empties raw, so it can be read unlocked.
+                std::string packed(ZSTD_compressBound(t.raw.size() * sizeof(int16_t)), '\0');
+                size_t n = ZSTD_compress(packed.data(), packed.size(), t.raw.data(), t.raw.size() * sizeof(int16_t),
+                                         TILE_LEVEL);
+                if (ZSTD_isError(n))
+                    continue;
+                packed.resize(n);
+                std::lock_guard<std::mutex> tiles(tileMutex);
+                t.packed = std::move(packed);
+                LabelPlane().swap(t.raw);
+            }
+            job.step.reset();
+            lock.lock();
+            busy_ = false;
+            if (queue_.empty())
+                idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+Packer& packer()
+{
+    static Packer p;
+    return p;
+}
+
+size_t heldBytes()
+{
+    size_t bytes = 0;
+    for (const StepPtr& s : done)
+        bytes += stepBytes(*s);
+    for (const StepPtr& s : undone)
+        bytes += stepBytes(*s);
+    return bytes;
+}
+
+// Drops the oldest steps beyond the limits; raw tiles still waiting to be
+// packed are packed first rather than counted at their full size.
+void keepWithinLimits()
+{
+    while (done.size() > HISTORY_MAX_STEPS)
+        done.pop_front();
+    if (heldBytes() > HISTORY_MAX_BYTES)
+        packer().settle();
+    while (!done.empty() && heldBytes() > HISTORY_MAX_BYTES)
+        done.pop_front();
+}
+
+void putCycle(const RegionCycle& c)
+{
+    RegionTable& t = gRegionTable;
+    t.currentRegion = c.currentRegion;
+    t.repairReturn = c.repairReturn;
+    t.colourLocked = c.colourLocked;
+    t.currentLevel = c.currentLevel;
+    t.savedLevel = c.savedLevel;
+    t.previewLevel = c.previewLevel;
+    t.numbersExhausted = c.numbersExhausted;
+}
+
+WorkSnapshot polygonsFrom(int first)
+{
+    WorkSnapshot s;
+    int from = polygonStart[first];
+    for (int p = first; p <= polygonCount; ++p)
+        s.polygonStarts.push_back(polygonStart[p] - from);
+    s.vertices.assign(outlineVertices + from, outlineVertices + polygonStart[polygonCount]);
+    s.areas.assign(polygonArea + first, polygonArea + polygonCount);
+    s.perimeters.assign(polygonPerimeter + first, polygonPerimeter + polygonCount);
+    return s;
+}
+
+void truncatePolygons(int count)
+{
+    polygonCount = count;
+    vertexCount = polygonStart[count];
+}
+
+void appendPolygons(const WorkSnapshot& s)
+{
+    int base = polygonStart[polygonCount];
+    for (size_t i = 0; i + 1 < s.polygonStarts.size(); ++i) {
+        polygonArea[polygonCount] = s.areas[i];
+        polygonPerimeter[polygonCount] = s.perimeters[i];
+        ++polygonCount;
+        polygonStart[polygonCount] = base + s.polygonStarts[i + 1];
+    }
+    std::copy(s.vertices.begin(), s.vertices.end(), outlineVertices + base);
+    vertexCount = polygonStart[polygonCount];
+}
+
+// Puts back one side of a step: before for an undo, after for a redo.
+void apply(Step& s, bool undo)
+{
+    for (const TileCopy& t : undo ? s.before : s.after)
+        putTile(t);
+    for (const RegionCopy& r : s.regions)
+        gRegionTable.entries[r.number] = undo ? r.before : r.after;
+    if (s.hasCycle)
+        putCycle(undo ? s.cycleBefore : s.cycleAfter);
+    if (s.hasPolygons) {
+        if (undo == s.polygonsAdded)
+            truncatePolygons(s.keepCount);
+        else
+            appendPolygons(s.polygons);
+    }
+}
+
+// Takes what the step changed into: the work is as the step left it.
+void takeAfter(Step& s)
+{
+    if (s.afterTaken)
+        return;
+    s.afterTaken = true;
+    for (const TileCopy& t : s.before)
+        s.after.push_back(copyTile(t.index));
+    for (RegionCopy& r : s.regions)
+        r.after = gRegionTable.entries[r.number];
+    if (s.hasCycle)
+        s.cycleAfter = currentRegionCycle();
+}
+
+} // namespace
+
+const char* stepName(int kind)
+{
+    static const char* const NAMES[] = {"ブラシ", "塗料の消去", "領域の確定", "全塗料の消去", "濃度の変更", "ポリゴン",
+                                        "ポリゴンの全消去"};
+    return kind >= 0 && kind <= STEP_CLEAR_POLYGONS ? NAMES[kind] : "";
+}
+
+void beginStep(int kind, int mode)
+{
+    if (openStep)
+        endStep();
+    openStep = std::make_shared<Step>();
+    openStep->kind = kind;
+    openStep->mode = mode;
+    std::fill(tileSeen.begin(), tileSeen.end(), 0);
+}
+
+bool stepOpen()
+{
+    return openStep != nullptr;
+}
+
+int openStepKind()
+{
+    return openStep ? openStep->kind : -1;
+}
+
+void noteLabelsChanging(Rect area)
+{
+    if (!openStep)
+        return;
+    int w = std::clamp(gImageInfo.width, 0, MAX_IMAGE_WIDTH), h = std::clamp(gImageInfo.height, 0, MAX_IMAGE_HEIGHT);
+    Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, w), std::min(area.bottom, h)};
+    if (!rectShown(r))
+        return;
+    for (int ty = r.top / TILE; ty <= (r.bottom - 1) / TILE; ++ty)
+        for (int tx = r.left / TILE; tx <= (r.right - 1) / TILE; ++tx) {
+            int index = ty * TILE_COLUMNS + tx;
+            if (tileSeen[static_cast<size_t>(index)])
+                continue;
+            tileSeen[static_cast<size_t>(index)] = 1;
+            openStep->before.push_back(copyTile(index));
+        }
+}
+
+void noteCycleChanging()
+{
+    if (!openStep || openStep->hasCycle)
+        return;
+    openStep->hasCycle = true;
+    openStep->cycleBefore = currentRegionCycle();
+}
+
+void noteRegionChanging(int k)
+{
+    if (!openStep || k < 0 || k >= REGION_CAPACITY)
+        return;
+    noteCycleChanging();
+    for (const RegionCopy& r : openStep->regions)
+        if (r.number == k)
+            return;
+    openStep->regions.push_back({k, gRegionTable.entries[k], {}});
+}
+
+void notePolygonAdding()
+{
+    if (!openStep)
+        return;
+    openStep->hasPolygons = true;
+    openStep->polygonsAdded = true;
+    openStep->keepCount = polygonCount;
+}
+
+void notePolygonsClearing()
+{
+    if (!openStep)
+        return;
+    openStep->hasPolygons = true;
+    openStep->polygonsAdded = false;
+    openStep->keepCount = 0;
+    openStep->polygons = polygonsFrom(0);
+}
+
+bool endStep()
+{
+    StepPtr s = std::move(openStep);
+    openStep.reset();
+    if (!s)
+        return false;
+    if (s->hasPolygons && s->polygonsAdded) {
+        if (polygonCount <= s->keepCount)
+            s->hasPolygons = false;
+        else
+            s->polygons = polygonsFrom(s->keepCount);
+    }
+    if (s->before.empty() && s->regions.empty() && !s->hasCycle && !s->hasPolygons)
+        return false;
+    s->serial = nextSerial++;
+    undone.clear();
+    done.push_back(s);
+    packer().pack(s, false);
+    keepWithinLimits();
+    return true;
+}
+
+void abandonStep()
+{
+    openStep.reset();
+}
+
+void clearHistory()
+{
+    openStep.reset();
+    done.clear();
+    undone.clear();
+}
+
+bool canUndo()
+{
+    return !done.empty();
+}
+
+bool canRedo()
+{
+    return !undone.empty();
+}
+
+int undoStep(int& mode)
+{
+    if (done.empty())
+        return -1;
+    StepPtr s = done.back();
+    done.pop_back();
+    bool first = !s->afterTaken;
+    takeAfter(*s);
+    apply(*s, true);
+    undone.push_back(s);
+    if (first)
+        packer().pack(s, true);
+    mode = s->mode;
+    return s->kind;
+}
+
+int redoStep(int& mode)
+{
+    if (undone.empty())
+        return -1;
+    StepPtr s = undone.back();
+    undone.pop_back();
+    apply(*s, false);
+    done.push_back(s);
+    mode = s->mode;
+    return s->kind;
+}
+
+size_t historyPosition()
+{
+    return done.empty() ? 0 : static_cast<size_t>(done.back()->serial);
+}
+
+size_t historyBytes()
+{
+    return heldBytes();
+}
+
+void settleHistory()
+{
+    packer().settle();
+}
