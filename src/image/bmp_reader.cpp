@@ -17,6 +17,8 @@
 #include "image/bmp_writer.h"
 #include "image/jpeg_intake.h"
 #include "image/pixel_block.h"
+#include "image/png_intake.h"
+#include "image/tiff_intake.h"
 #include "platform/platform.h"
 
 namespace {
@@ -216,14 +218,46 @@ void acceptSize(int width, int height)
     gImageInfo.bitCount = 24;
 }
 
+// Tells the operator what of the file the picture leaves out: the other
+// pages, and the alpha channel.
+void showPictureNotes(const DecodedPicture& picture)
+{
+    std::string text;
+    if (picture.pageCount > 1) {
+        char pages[96];
+        std::snprintf(pages, sizeof pages, "%d ページ中 %d ページ目を読み込みました。", picture.pageCount,
+            picture.pageTaken);
+        text = pages;
+    }
+    if (picture.alphaDropped)
+        text += "透明度の情報は使用しません。";
+    if (!text.empty())
+        setStatusText(text);
+}
+
+PictureDecoder decoderFor(int kind)
+{
+    switch (kind) {
+    case IMAGE_KIND_JPG:
+    case IMAGE_KIND_JPEG:
+        return decodeJpegFile;
+    case IMAGE_KIND_TIFF:
+        return decodeTiffFile;
+    case IMAGE_KIND_PNG:
+        return decodePngFile;
+    default:
+        return nullptr;
+    }
+}
+
 // The decoded rows go straight into WorkImage: they are the bytes work.bmp
 // holds, so reading that file back would give the same cells.
-int intakeJpeg(const char* path, const char* failureText, IntakeHook beforeStore)
+int intakeConverted(const char* path, const char* failureText, PictureDecoder decode, IntakeHook beforeStore)
 {
     char workPath[PATH_CAPACITY];
     copyName(workPath, path);
     DecodedPicture picture;
-    if (decodeJpegToWorkBmp(workPath, path, gImageInfo.dir, picture) != 0) {
+    if (decodeToWorkBmp(workPath, path, gImageInfo.dir, decode, picture) != 0) {
         showFailure(failureText ? failureText : workPath);
         return 0;
     }
@@ -234,6 +268,7 @@ int intakeJpeg(const char* path, const char* failureText, IntakeHook beforeStore
         beforeStore();
     storeRows(picture.pixels.data(), bmpRowBytes(picture.width), height, width);
     acceptSize(width, height);
+    showPictureNotes(picture);
     return 1;
 }
 
@@ -298,9 +333,8 @@ int readBmpPixels(const char* path, ImageInfo info, IntakeHook beforeStore)
 
 int intakeImage(const char* path, const char* failureText, IntakeHook beforeStore)
 {
-    int kind = imageKindOf(path);
-    if (kind == IMAGE_KIND_JPG || kind == IMAGE_KIND_JPEG)
-        return intakeJpeg(path, failureText, beforeStore);
+    if (PictureDecoder decode = decoderFor(imageKindOf(path)))
+        return intakeConverted(path, failureText, decode, beforeStore);
     const char* shownName = failureText ? failureText : path;
     ImageInfo info = gImageInfo;
     BmpLayout layout;

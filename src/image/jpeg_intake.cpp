@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const IMAGE_EXTENSIONS[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG"};
+const char* const IMAGE_EXTENSIONS[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG", ".tif", ".TIF", ".png", ".PNG"};
 constexpr char WORK_BMP_NAME[] = "work.bmp";
 // A JPEG of two 16384-pixel sides stays below this even at top quality.
 constexpr long MAX_JPEG_FILE_BYTES = 1L << 30;
@@ -36,6 +36,8 @@ bool readWholeFile(const char* path, std::unique_ptr<uint8_t[]>& data, long& siz
     std::fclose(f);
     return ok;
 }
+
+} // namespace
 
 int decodeJpegFile(const char* source, DecodedPicture& picture)
 {
@@ -71,6 +73,8 @@ int decodeJpegFile(const char* source, DecodedPicture& picture)
     tjDestroy(tj);
     return rc;
 }
+
+namespace {
 
 bool writeWorkBmp(const char* path, const DecodedPicture& picture)
 {
@@ -120,23 +124,23 @@ bool cacheWorkPath(std::string& path)
 // path as it stands finds what searching it trimmed would.
 int imageKindOf(const char* path)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 10; ++i) {
         if (std::strstr(path, IMAGE_EXTENSIONS[i]))
             return i / 2;
     }
     return -1;
 }
 
-int decodeJpegToWorkBmp(char* pathOut, const char* source, const char* dir, DecodedPicture& picture)
+int decodeToWorkBmp(char* pathOut, const char* source, const char* dir, PictureDecoder decode,
+    DecodedPicture& picture)
 {
     size_t dirLength = std::strlen(dir);
     if (dirLength + sizeof WORK_BMP_NAME > static_cast<size_t>(PATH_CAPACITY))
         return JPEG_DIR_TOO_LONG;
     std::memcpy(pathOut, dir, dirLength);
     std::memcpy(pathOut + dirLength, WORK_BMP_NAME, sizeof WORK_BMP_NAME);
-    int rc = decodeJpegFile(source, picture);
-    if (rc != 0)
-        return rc;
+    if (decode(source, picture) != 0)
+        return JPEG_UNDECODABLE;
     if (writeWorkBmp(pathOut, picture))
         return 0;
     std::string cached;
@@ -144,6 +148,11 @@ int decodeJpegToWorkBmp(char* pathOut, const char* source, const char* dir, Deco
         return JPEG_WORK_BMP_UNWRITABLE;
     copyName(pathOut, cached.c_str());
     return 0;
+}
+
+int decodeJpegToWorkBmp(char* pathOut, const char* source, const char* dir, DecodedPicture& picture)
+{
+    return decodeToWorkBmp(pathOut, source, dir, decodeJpegFile, picture);
 }
 
 int convertJpegToWorkBmp(char* pathOut, const char* source, const char* dir)

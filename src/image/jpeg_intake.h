@@ -6,6 +6,8 @@
 constexpr int IMAGE_KIND_BMP = 0;
 constexpr int IMAGE_KIND_JPG = 1;
 constexpr int IMAGE_KIND_JPEG = 2;
+constexpr int IMAGE_KIND_TIFF = 3;
+constexpr int IMAGE_KIND_PNG = 4;
 
 // Largest JPEG side decoded; larger headers are refused before decoding.
 constexpr int MAX_JPEG_SIDE = 16384;
@@ -15,16 +17,39 @@ constexpr int JPEG_UNDECODABLE = -2;
 constexpr int JPEG_WORK_BMP_UNWRITABLE = -3;
 
 // A decoded picture laid out as a bitmap's pixel data: bottom row first,
-// blue-green-red, each row padded to bmpRowBytes(width).
+// blue-green-red, each row padded to bmpRowBytes(width). A file may hold
+// more than the picture keeps: an alpha channel left out, or several pages
+// of which one was taken (pageTaken counts from 1).
 struct DecodedPicture {
     int width = 0;
     int height = 0;
     PixelBlock pixels;
+    bool alphaDropped = false;
+    int pageCount = 1;
+    int pageTaken = 1;
 };
 
-// Returns 0 BMP, 1 JPG, 2 JPEG or -1, by the first of ".bmp", ".BMP", ".jpg",
-// ".JPG", ".jpeg", ".JPEG" found anywhere in the path.
+// Decodes a file into a picture; returns 0, or a negative refusal with the
+// picture unchanged.
+using PictureDecoder = int (*)(const char* source, DecodedPicture& picture);
+
+// Returns 0 BMP, 1 JPG, 2 JPEG, 3 TIFF, 4 PNG or -1, by the first of ".bmp",
+// ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG", ".tif", ".TIF", ".png", ".PNG"
+// found anywhere in the path (".tiff" holds ".tif").
 int imageKindOf(const char* path);
+
+// Decodes the JPEG source; refuses, returning -2, a file that does not decode
+// without warnings or whose side exceeds MAX_JPEG_SIDE.
+int decodeJpegFile(const char* source, DecodedPicture& picture);
+
+// Decodes source with decode and writes the picture as dir + "work.bmp", or,
+// where that cannot be written, as work.bmp in the user's cache directory;
+// pathOut receives dir + "work.bmp" before decoding and the cache path when
+// that was used. Returns 0 after a conversion, -1 when dir is too long
+// (pathOut unchanged), -2 when decode refused the file (nothing written), -3
+// when no work.bmp could be written.
+int decodeToWorkBmp(char* pathOut, const char* source, const char* dir, PictureDecoder decode,
+    DecodedPicture& picture);
 
 // Decodes the JPEG source into picture and writes it as dir + "work.bmp", or,
 // where that cannot be written, as work.bmp in the user's cache directory;
