@@ -20,8 +20,13 @@ public:
     void onCommand(int id) override;
 };
 
-constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";
-constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
+// The open dialog's entries, one a line, each text paired with the patterns
+// on the same line of OPEN_FILTER_PATTERN: first every image the intake
+// reads, in either case, then the bitmaps and JPEGs.
+constexpr const char* OPEN_FILTER_TEXT =
+    "すべての画像ファイル（*.bmp , *.jpg , *.jpeg , *.tif , *.tiff , *.png）\n画像ファイル（*.bmp , *.jpg）";
+constexpr const char* OPEN_FILTER_PATTERN =
+    "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tiff;*.TIFF;*.png;*.PNG\n*.bmp;*.jpg";
 
 // File Open: asks for an image; once the file is accepted, keeps the one
 // shown so far as the old image, reads the new one and resets the work. A

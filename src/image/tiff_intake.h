@@ -7,7 +7,8 @@ constexpr int MAX_TIFF_SIDE = 16384;
 
 // Refusals of the TIFF decoder.
 constexpr int TIFF_CANNOT_OPEN = -1;
-// The chain of pages could not be read, or holds no full-resolution page.
+// The chain of pages could not be read without a complaint from libtiff,
+// or holds no full-resolution page.
 constexpr int TIFF_BAD_DIRECTORY = -2;
 // A kind of picture the intake does not take: floating-point or 12-bit
 // samples, CIE Lab, LogLuv, more than four samples a pixel, or a compression

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -94,11 +96,22 @@ void QtBackend::present(const Rect& dirty)
 
 std::string qtFileFilter(const std::string& filterText, const std::string& pattern)
 {
-    std::string patterns = pattern;
-    for (char& ch : patterns)
-        if (ch == ';')
-            ch = ' ';
-    return filterText + " (" + patterns + ")";
+    std::string filter;
+    size_t text = 0, patterns = 0;
+    while (text <= filterText.size() && patterns <= pattern.size()) {
+        size_t textEnd = std::min(filterText.find('\n', text), filterText.size());
+        size_t patternsEnd = std::min(pattern.find('\n', patterns), pattern.size());
+        std::string entry = pattern.substr(patterns, patternsEnd - patterns);
+        for (char& ch : entry)
+            if (ch == ';')
+                ch = ' ';
+        if (!filter.empty())
+            filter += ";;";
+        filter += filterText.substr(text, textEnd - text) + " (" + entry + ")";
+        text = textEnd + 1;
+        patterns = patternsEnd + 1;
+    }
+    return filter;
 }
 
 std::string literalWindowTitle(const std::string& title)
