@@ -16,7 +16,21 @@
 
 namespace {
 
-const char* const IMAGE_EXTENSIONS[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG", ".tif", ".TIF", ".png", ".PNG"};
+const char* const IMAGE_EXTENSIONS[] = {".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG"};
+
+struct NameEnding {
+    const char* ending;
+    int kind;
+};
+
+const NameEnding CONVERTED_ENDINGS[] = {
+    {".tif", IMAGE_KIND_TIFF},
+    {".TIF", IMAGE_KIND_TIFF},
+    {".tiff", IMAGE_KIND_TIFF},
+    {".TIFF", IMAGE_KIND_TIFF},
+    {".png", IMAGE_KIND_PNG},
+    {".PNG", IMAGE_KIND_PNG},
+};
 constexpr char WORK_BMP_NAME[] = "work.bmp";
 // A JPEG of two 16384-pixel sides stays below this even at top quality.
 constexpr long MAX_JPEG_FILE_BYTES = 1L << 30;
@@ -118,13 +132,36 @@ bool cacheWorkPath(std::string& path)
     return path.size() < static_cast<size_t>(PATH_CAPACITY);
 }
 
+// Length of path without the white space at its end (ASCII blanks and the
+// ideographic space).
+size_t trimmedLength(const char* path)
+{
+    size_t n = std::strlen(path);
+    for (;;) {
+        if (n >= 1 && std::strchr(" \t\r\n\v\f", path[n - 1]))
+            n -= 1;
+        else if (n >= 3 && std::memcmp(path + n - 3, "\xE3\x80\x80", 3) == 0)
+            n -= 3;
+        else
+            return n;
+    }
+}
+
 } // namespace
 
 // Blanks around the path cannot be part of an extension, so searching the
-// path as it stands finds what searching it trimmed would.
+// path as it stands finds what searching it trimmed would. TIFF and PNG go
+// by the ending alone: a scan named "quad.jpg.tiff", or kept in a folder
+// named "scans.bmp", is still a TIFF.
 int imageKindOf(const char* path)
 {
-    for (int i = 0; i < 10; ++i) {
+    size_t length = trimmedLength(path);
+    for (const NameEnding& e : CONVERTED_ENDINGS) {
+        size_t n = std::strlen(e.ending);
+        if (length >= n && std::memcmp(path + length - n, e.ending, n) == 0)
+            return e.kind;
+    }
+    for (int i = 0; i < 6; ++i) {
         if (std::strstr(path, IMAGE_EXTENSIONS[i]))
             return i / 2;
     }

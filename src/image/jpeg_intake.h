@@ -33,9 +33,10 @@ struct DecodedPicture {
 // picture unchanged.
 using PictureDecoder = int (*)(const char* source, DecodedPicture& picture);
 
-// Returns 0 BMP, 1 JPG, 2 JPEG, 3 TIFF, 4 PNG or -1, by the first of ".bmp",
-// ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG", ".tif", ".TIF", ".png", ".PNG"
-// found anywhere in the path (".tiff" holds ".tif").
+// Returns 3 TIFF or 4 PNG for a path ending (white space aside) in ".tif",
+// ".TIF", ".tiff", ".TIFF", ".png" or ".PNG"; otherwise 0 BMP, 1 JPG, 2 JPEG
+// or -1, by the first of ".bmp", ".BMP", ".jpg", ".JPG", ".jpeg", ".JPEG"
+// found anywhere in the path.
 int imageKindOf(const char* path);
 
 // Decodes the JPEG source; refuses, returning -2, a file that does not decode
