@@ -65,6 +65,7 @@ TEST(Install, PutsProgramUsageTextDesktopEntryAndIconInPlace)
     EXPECT_NE(entry.find("\nPath=" + prefix + "/bin\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=ochrelab\n"), std::string::npos);
     EXPECT_EQ(entry.find('%'), std::string::npos) << "no file argument";
+    EXPECT_NE(entry.find("\nMimeType=image/bmp;image/jpeg;image/tiff;image/png;\n"), std::string::npos) << entry;
     std::filesystem::remove_all(root.parent_path());
 }
 

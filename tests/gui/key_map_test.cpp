@@ -66,6 +66,7 @@ TEST(QtBackendTexts, OpenDialogFilterListsEveryPattern)
 {
     EXPECT_EQ(qtFileFilter("画像ファイル（*.bmp , *.jpg）", "*.bmp;*.jpg"), "画像ファイル（*.bmp , *.jpg） (*.bmp *.jpg)");
     EXPECT_EQ(qtFileFilter("Bitmaps", "*.bmp"), "Bitmaps (*.bmp)");
+    EXPECT_EQ(qtFileFilter("All\nBitmaps", "*.bmp;*.BMP;*.png\n*.bmp"), "All (*.bmp *.BMP *.png);;Bitmaps (*.bmp)");
 }
 
 TEST(QtBackendTexts, TitleKeepsBracketedStarLiteral)

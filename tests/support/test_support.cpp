@@ -22,8 +22,10 @@ int RecordingBackend::askBox(const std::string& text, int type)
     return answer;
 }
 
-bool RecordingBackend::chooseFile(const std::string&, const std::string&, std::string& path)
+bool RecordingBackend::chooseFile(const std::string& filterText, const std::string& pattern, std::string& path)
 {
+    openFilterText = filterText;
+    openPattern = pattern;
     if (nextOpenPath.empty())
         return false;
     path = nextOpenPath;

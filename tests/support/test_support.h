@@ -15,6 +15,9 @@ public:
     std::vector<std::string> lines;
     std::deque<int> answers;
     std::string nextOpenPath;
+    // The filter the open dialog was last shown with.
+    std::string openFilterText;
+    std::string openPattern;
     std::string program = "/opt/ochrelab/ochrelab";
     Point origin{0, 0};
 
