@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +90,54 @@ int decodeJpegFile(const char* source, DecodedPicture& picture)
     return rc;
 }
 
+// work.bmp while a picture is converted. It is written over in place, not
+// emptied first: the system then reuses the pages of the old one instead of
+// freeing and clearing them.
+struct WorkBmpFile {
+    std::FILE* file = nullptr;
+    bool created = false;
+    bool failed = false;
+    // Rows from the top already written.
+    int rowsWritten = 0;
+};
+
 namespace {
+
+void openWorkBmp(WorkBmpFile& w, const char* path)
+{
+    w.file = std::fopen(path, "r+b");
+    if (!w.file) {
+        w.file = std::fopen(path, "wb");
+        w.created = w.file != nullptr;
+    }
+}
+
+// Rows rowsWritten to rows - 1 from the top lie together, bottom row first,
+// in the picture and in the file.
+bool writeRowsFromTop(WorkBmpFile& w, const DecodedPicture& picture, int rows)
+{
+    size_t rowBytes = bmpRowBytes(picture.width);
+    size_t first = static_cast<size_t>(picture.height - rows) * rowBytes;
+    size_t bytes = static_cast<size_t>(rows - w.rowsWritten) * rowBytes;
+    if (fseeko(w.file, static_cast<off_t>(54 + first), SEEK_SET) != 0
+        || std::fwrite(picture.pixels.data() + first, 1, bytes, w.file) != bytes)
+        return false;
+    w.rowsWritten = rows;
+    return true;
+}
+
+// The header, the rows not yet written, and the end of the file cut to the
+// new length. Closes the file either way.
+bool completeWorkBmp(WorkBmpFile& w, const DecodedPicture& picture)
+{
+    bool ok = !w.failed && writeRowsFromTop(w, picture, picture.height) && fseeko(w.file, 0, SEEK_SET) == 0
+        && writeBmp24Header(w.file, picture.width, picture.height) == 1 && std::fflush(w.file) == 0
+        && ftruncate(fileno(w.file), 54 + static_cast<off_t>(bmpRowBytes(picture.width)) * picture.height) == 0;
+    if (std::fclose(w.file) != 0)
+        ok = false;
+    w.file = nullptr;
+    return ok;
+}
 
 bool writeWorkBmp(const char* path, const DecodedPicture& picture)
 {
@@ -176,15 +225,50 @@ int decodeToWorkBmp(char* pathOut, const char* source, const char* dir, PictureD
         return JPEG_DIR_TOO_LONG;
     std::memcpy(pathOut, dir, dirLength);
     std::memcpy(pathOut + dirLength, WORK_BMP_NAME, sizeof WORK_BMP_NAME);
-    if (decode(source, picture) != 0)
+    WorkBmpFile w;
+    openWorkBmp(w, pathOut);
+    picture.workBmp = &w;
+    int rc = decode(source, picture);
+    picture.workBmp = nullptr;
+    if (rc != 0) {
+        if (w.file) {
+            std::fclose(w.file);
+            // A half-written work.bmp would be read as a picture by a later intake.
+            if (w.created || w.rowsWritten > 0)
+                std::remove(pathOut);
+        }
         return JPEG_UNDECODABLE;
-    if (writeWorkBmp(pathOut, picture))
-        return 0;
+    }
+    if (w.file) {
+        if (completeWorkBmp(w, picture))
+            return 0;
+        std::remove(pathOut);
+    }
     std::string cached;
     if (!cacheWorkPath(cached) || !writeWorkBmp(cached.c_str(), picture))
         return JPEG_WORK_BMP_UNWRITABLE;
     copyName(pathOut, cached.c_str());
     return 0;
+}
+
+bool allocatePicture(DecodedPicture& picture, int width, int height, size_t minimumBytes)
+{
+    size_t rowBytes = bmpRowBytes(width);
+    if (!picture.pixels.allocateKept(std::max(rowBytes * height, minimumBytes)))
+        return false;
+    picture.width = width;
+    picture.height = height;
+    size_t pad = rowBytes - 3 * static_cast<size_t>(width);
+    for (int r = 0; pad > 0 && r < height; ++r)
+        std::memset(picture.pixels.data() + r * rowBytes + 3 * static_cast<size_t>(width), 0, pad);
+    return true;
+}
+
+void finishRows(DecodedPicture& picture, int rows)
+{
+    WorkBmpFile* w = picture.workBmp;
+    if (w && w->file && !w->failed && rows > w->rowsWritten && !writeRowsFromTop(*w, picture, rows))
+        w->failed = true;
 }
 
 int decodeJpegToWorkBmp(char* pathOut, const char* source, const char* dir, DecodedPicture& picture)

@@ -92,11 +92,9 @@ int decodeOpened(png_structp png, png_infop info, std::FILE* f, const PngMessage
         return PNG_TOO_LARGE;
     if (!convertToBgr(png, info))
         return PNG_UNDECODABLE;
-    picture.width = static_cast<int>(header.width);
-    picture.height = static_cast<int>(header.height);
-    size_t rowBytes = bmpRowBytes(picture.width);
-    if (!picture.pixels.allocate(rowBytes * picture.height))
+    if (!allocatePicture(picture, static_cast<int>(header.width), static_cast<int>(header.height)))
         return PNG_UNDECODABLE;
+    size_t rowBytes = bmpRowBytes(picture.width);
     std::vector<png_bytep> rows(picture.height);
     for (int y = 0; y < picture.height; ++y)
         rows[y] = picture.pixels.data() + static_cast<size_t>(picture.height - 1 - y) * rowBytes;

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
@@ -70,7 +74,7 @@ public:
     {
         routeTiffMessages();
         currentFailure = &failed;
-        tif = TIFFOpen(path, "r");
+        tif = TIFFOpen(path, "rm");
     }
     ~TiffFile()
     {
@@ -121,6 +125,7 @@ struct TiffPage {
     uint16_t bits = 0;
     uint16_t samples = 0;
     uint16_t photometric = 0;
+    uint16_t compression = COMPRESSION_NONE;
     bool separatePlanes = false;
     // Colour, alpha and old-style JPEG pages are decoded by libtiff's own
     // RGBA reader; the others sample by sample here.
@@ -149,25 +154,25 @@ int inspectPage(TIFF* tif, TiffPage& page)
         if (tileWidth > static_cast<uint32_t>(MAX_TIFF_SIDE) || tileHeight > static_cast<uint32_t>(MAX_TIFF_SIDE))
             return TIFF_TOO_LARGE;
     }
-    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
+    uint16_t planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
     uint16_t extraCount = 0;
     uint16_t* extraKinds = nullptr;
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &page.photometric))
         return TIFF_UNSUPPORTED;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &page.compression);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &page.bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &page.samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
-    if (!TIFFIsCODECConfigured(compression))
+    if (!TIFFIsCODECConfigured(page.compression))
         return TIFF_UNSUPPORTED;
     page.separatePlanes = planar == PLANARCONFIG_SEPARATE;
     for (int i = 0; i < extraCount; ++i)
         if (extraKinds[i] == EXTRASAMPLE_ASSOCALPHA || extraKinds[i] == EXTRASAMPLE_UNASSALPHA)
             page.alpha = true;
     if (page.photometric == PHOTOMETRIC_SEPARATED || page.photometric == PHOTOMETRIC_YCBCR
-        || compression == COMPRESSION_OJPEG) {
+        || page.compression == COMPRESSION_OJPEG) {
         char why[1024];
         page.throughRgba = true;
         return TIFFRGBAImageOK(tif, why) ? 0 : TIFF_UNSUPPORTED;
@@ -203,8 +208,9 @@ uint32_t rowsOfStrip(TIFF* tif, const TiffPage& page, uint32_t strip)
 }
 
 // Every strip or tile is checked before any is read: a byte count more than
-// twice the data it decodes to (plus room for a codec's headers) or a strip
-// past the end of the file means a table that lies.
+// twice the data it decodes to (plus room for a codec's headers), a strip
+// past the end of the file, or uncompressed data shorter than its rows (which
+// libtiff would make up from the bytes after it) means a table that lies.
 int checkStripTable(TIFF* tif, const TiffPage& page)
 {
     struct stat st;
@@ -220,7 +226,8 @@ int checkStripTable(TIFF* tif, const TiffPage& page)
         uint64_t size = tiled ? tileSize : TIFFVStripSize64(tif, rowsOfStrip(tif, page, i));
         uint64_t bytes = TIFFGetStrileByteCount(tif, i);
         uint64_t offset = TIFFGetStrileOffset(tif, i);
-        if (size == 0 || bytes > 2 * size + 1024 || offset > fileSize || bytes > fileSize - offset)
+        if (size == 0 || bytes > 2 * size + 1024 || offset > fileSize || bytes > fileSize - offset
+            || (page.compression == COMPRESSION_NONE && bytes < size))
             return TIFF_BAD_STRIP_TABLE;
     }
     return 0;
@@ -271,6 +278,38 @@ bool mapSamples(TIFF* tif, const TiffPage& page, SampleMapping& m)
     return true;
 }
 
+#if defined(__x86_64__)
+bool hasSsse3()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return has;
+}
+
+// Swaps red and blue of 8-bit pixels packed three bytes apart, five a step:
+// 16 bytes read and written, the last of them written again by the next
+// step. Returns how many pixels it did; at least six are left to the end of
+// the row after each step, so nothing past the row is touched.
+__attribute__((target("ssse3"))) uint32_t swapRedBlue(const uint8_t* in, uint8_t* out, uint32_t count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    uint32_t x = 0;
+    for (; x + 6 <= count; x += 5, in += 15, out += 15)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), order));
+    return x;
+}
+#else
+uint32_t swapRedBlue(const uint8_t*, uint8_t*, uint32_t)
+{
+    return 0;
+}
+
+bool hasSsse3()
+{
+    return false;
+}
+#endif
+
 template <int BITS>
 uint32_t sampleAt(const uint8_t* row, size_t k)
 {
@@ -307,7 +346,13 @@ void convertSpan(const SampleMapping& m, const uint8_t* row, uint32_t count, int
             out[2 - plane] = levels[sampleAt<BITS>(row, x)];
     } else if (BITS == 8) {
         // 8-bit levels are the samples themselves.
-        for (uint32_t x = 0; x < count; ++x, out += 3, row += step) {
+        uint32_t x = 0;
+        if (step == 3 && hasSsse3()) {
+            x = swapRedBlue(row, out, count);
+            row += 3 * x;
+            out += 3 * x;
+        }
+        for (; x < count; ++x, out += 3, row += step) {
             out[0] = row[2];
             out[1] = row[1];
             out[2] = row[0];
@@ -364,6 +409,8 @@ int decodeStrips(TiffFile& file, const TiffPage& page, const SampleMapping& m, D
             for (uint32_t r = 0; r < rows; ++r)
                 convert(m, strip.data() + r * rowSize, page.width, page.separatePlanes ? plane : -1,
                     pictureAt(picture, 0, top + r));
+            if (!page.separatePlanes)
+                finishRows(picture, static_cast<int>(top + rows));
         }
     }
     return 0;
@@ -394,6 +441,8 @@ int decodeTiles(TiffFile& file, const TiffPage& page, const SampleMapping& m, De
                     convert(m, tile.data() + r * rowSize, columns, page.separatePlanes ? plane : -1,
                         pictureAt(picture, left, top + r));
             }
+            if (!page.separatePlanes)
+                finishRows(picture, static_cast<int>(std::min(top + tileHeight, page.height)));
         }
     }
     return 0;
@@ -406,7 +455,7 @@ int decodeThroughRgba(TiffFile& file, const TiffPage& page, DecodedPicture& pict
 {
     size_t rasterBytes = static_cast<size_t>(page.width) * page.height * 4;
     size_t rowBytes = bmpRowBytes(static_cast<int>(page.width));
-    if (!picture.pixels.allocate(std::max(rasterBytes, rowBytes * page.height)))
+    if (!allocatePicture(picture, static_cast<int>(page.width), static_cast<int>(page.height), rasterBytes))
         return TIFF_DECODE_FAILED;
     TIFFRGBAImage image;
     char why[1024];
@@ -436,14 +485,12 @@ int decodeThroughRgba(TiffFile& file, const TiffPage& page, DecodedPicture& pict
 
 int decodePage(TiffFile& file, const TiffPage& page, DecodedPicture& picture)
 {
-    picture.width = static_cast<int>(page.width);
-    picture.height = static_cast<int>(page.height);
     if (page.throughRgba)
         return decodeThroughRgba(file, page, picture);
     SampleMapping m;
     if (!mapSamples(file.tif, page, m))
         return TIFF_BAD_DIRECTORY;
-    if (!picture.pixels.allocate(static_cast<size_t>(bmpRowBytes(picture.width)) * picture.height))
+    if (!allocatePicture(picture, static_cast<int>(page.width), static_cast<int>(page.height)))
         return TIFF_DECODE_FAILED;
     return TIFFIsTiled(file.tif) ? decodeTiles(file, page, m, picture) : decodeStrips(file, page, m, picture);
 }
@@ -463,6 +510,7 @@ int decodeTiffFile(const char* source, DecodedPicture& picture)
     if (rc == 0)
         rc = checkStripTable(file.tif, page);
     DecodedPicture decoded;
+    decoded.workBmp = picture.workBmp;
     if (rc == 0)
         rc = decodePage(file, page, decoded);
     if (rc == 0 && file.failed)

@@ -30,20 +30,23 @@ uint32_t pattern(int x, int y)
         | ((x * 113 + y * 3 + 200) & 0xFF);
 }
 
-// Sets the value of a one-value entry of the first directory of a
+// Sets value number index of an entry of the first directory of a
 // little-endian classic TIFF.
-bool patchTag(std::vector<uint8_t>& file, uint16_t tag, uint32_t value)
+bool patchTag(std::vector<uint8_t>& file, uint16_t tag, uint32_t value, uint32_t index = 0)
 {
     auto get16 = [&](size_t at) { return static_cast<uint32_t>(file[at] | file[at + 1] << 8); };
-    size_t ifd = get16(4) | get16(6) << 16;
+    auto get32 = [&](size_t at) { return get16(at) | get16(at + 2) << 16; };
+    size_t ifd = get32(4);
     uint32_t entries = get16(ifd);
     for (uint32_t i = 0; i < entries; ++i) {
         size_t e = ifd + 2 + 12 * i;
-        if (get16(e) != tag)
+        if (get16(e) != tag || index >= get32(e + 4))
             continue;
-        int bytes = get16(e + 2) == TIFF_SHORT ? 2 : 4;
-        for (int b = 0; b < 4; ++b)
-            file[e + 8 + b] = b < bytes ? static_cast<uint8_t>(value >> (8 * b)) : 0;
+        uint32_t bytes = get16(e + 2) == TIFF_SHORT ? 2 : 4;
+        size_t at = bytes * get32(e + 4) <= 4 ? e + 8 : get32(e + 8);
+        at += bytes * index;
+        for (uint32_t b = 0; b < bytes; ++b)
+            file[at + b] = static_cast<uint8_t>(value >> (8 * b));
         return true;
     }
     return false;
@@ -376,6 +379,14 @@ TEST_F(TiffIntakeTest, BadFilesAreRefusedForTheirReason)
         EXPECT_TRUE(patchTag(f, tag, value));
         return f;
     };
+    TiffFixturePage twoStrips = small;
+    twoStrips.rowsPerStrip = 2;
+    std::vector<uint8_t> shortStrip = [&] {
+        EXPECT_TRUE(writeTiff(path("strips.tif"), {twoStrips}));
+        std::vector<uint8_t> f = readFile(path("strips.tif"));
+        EXPECT_TRUE(patchTag(f, TIFFTAG_STRIPBYTECOUNTS, 23, 1));
+        return f;
+    }();
     TiffFixturePage twelveBit = small;
     twelveBit.bits = 12;
     TiffFixturePage floats = small;
@@ -409,6 +420,8 @@ TEST_F(TiffIntakeTest, BadFilesAreRefusedForTheirReason)
         // libtiff finds this one itself while reading the directory.
         {"strip past the end of the file", withByteCount(2 * 48 + 1024, 0), TIFF_BAD_DIRECTORY},
         {"strip offset past the end", withTag(TIFFTAG_STRIPOFFSETS, 1 << 20), TIFF_BAD_STRIP_TABLE},
+        // libtiff would take the missing byte from whatever follows.
+        {"uncompressed strip shorter than its rows", shortStrip, TIFF_BAD_STRIP_TABLE},
         {"unknown compression", withTag(TIFFTAG_COMPRESSION, 50), TIFF_UNSUPPORTED},
         {"12-bit samples", written(twelveBit), TIFF_UNSUPPORTED},
         {"floating-point samples", written(floats), TIFF_UNSUPPORTED},
