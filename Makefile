@@ -40,16 +40,16 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
 
-# libFuzzer over the bitmap and JPEG intake, FUZZ_SECONDS each, from seeds
-# written by make_fuzz_seeds; findings land in $(FUZZ_BUILD)/findings.
+# libFuzzer over the bitmap, JPEG, TIFF and PNG intake, FUZZ_SECONDS each,
+# from seeds written by make_fuzz_seeds; findings land in $(FUZZ_BUILD)/findings.
+FUZZ_KINDS = bmp jpeg tiff png
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DOCHRE_FUZZ=ON -DOCHRE_BUILD_QT=OFF \
 	  -DOCHRE_BUILD_TESTS=OFF -DOCHRE_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_bmp_intake fuzz_jpeg_intake make_fuzz_seeds
-	@mkdir -p $(FUZZ_BUILD)/seeds/bmp $(FUZZ_BUILD)/seeds/jpeg $(FUZZ_BUILD)/corpus/bmp $(FUZZ_BUILD)/corpus/jpeg \
-	  $(FUZZ_BUILD)/findings
-	@$(FUZZ_BUILD)/fuzz/make_fuzz_seeds $(FUZZ_BUILD)/seeds/bmp $(FUZZ_BUILD)/seeds/jpeg
-	@for t in bmp jpeg; do \
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_KINDS:%=fuzz_%_intake) make_fuzz_seeds
+	@mkdir -p $(FUZZ_KINDS:%=$(FUZZ_BUILD)/seeds/%) $(FUZZ_KINDS:%=$(FUZZ_BUILD)/corpus/%) $(FUZZ_BUILD)/findings
+	@$(FUZZ_BUILD)/fuzz/make_fuzz_seeds $(FUZZ_KINDS:%=$(FUZZ_BUILD)/seeds/%)
+	@for t in $(FUZZ_KINDS); do \
 	  echo "fuzzing the $$t intake for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/fuzz_$${t}_intake -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- -print_final_stats=1 \

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "image/bmp_writer.h"
@@ -55,16 +54,17 @@ void onTiffWarning(thandle_t, const char*, const char* format, va_list)
 }
 
 // libtiff prints to standard error unless told otherwise; its messages come
-// here instead, process-wide, once.
+// here instead, process-wide, from the first file on.
 void routeTiffMessages()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-        TIFFSetErrorHandlerExt(onTiffError);
-        TIFFSetWarningHandlerExt(onTiffWarning);
-    });
+    static bool routed = false;
+    if (routed)
+        return;
+    routed = true;
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandlerExt(onTiffError);
+    TIFFSetWarningHandlerExt(onTiffWarning);
 }
 
 // An open file whose messages count against it while it is read.
@@ -127,15 +127,16 @@ struct TiffPage {
     uint16_t photometric = 0;
     uint16_t compression = COMPRESSION_NONE;
     bool separatePlanes = false;
-    // Colour, alpha and old-style JPEG pages are decoded by libtiff's own
-    // RGBA reader; the others sample by sample here.
+    // CMYK, YCbCr and old-style JPEG pages are decoded by libtiff's own RGBA
+    // reader; the others sample by sample here.
     bool throughRgba = false;
     // Colour channels of a page decoded here: 1 grey or palette, 3 RGB.
     int channels = 0;
     bool alpha = false;
 };
 
-// Samples of a pixel beyond its colour channels are extra samples, dropped.
+// Samples of a pixel decoded here, the colour channels and the extra
+// samples after them (alpha or other), which are dropped.
 constexpr int MAX_TIFF_SAMPLES = 4;
 
 int inspectPage(TIFF* tif, TiffPage& page)
@@ -287,8 +288,8 @@ bool hasSsse3()
 
 // Swaps red and blue of 8-bit pixels packed three bytes apart, five a step:
 // 16 bytes read and written, the last of them written again by the next
-// step. Returns how many pixels it did; at least six are left to the end of
-// the row after each step, so nothing past the row is touched.
+// step. A step is taken only while six pixels remain, so nothing past the
+// row is touched. Returns how many pixels it did.
 __attribute__((target("ssse3"))) uint32_t swapRedBlue(const uint8_t* in, uint8_t* out, uint32_t count)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
