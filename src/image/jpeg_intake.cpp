@@ -90,6 +90,10 @@ int decodeJpegFile(const char* source, DecodedPicture& picture)
     return rc;
 }
 
+// Finished rows are written in pieces of about this size: few enough calls,
+// and the rows still in the cache.
+constexpr size_t WORK_BMP_WRITE_BYTES = 512 * 1024;
+
 // work.bmp while a picture is converted. It is written over in place, not
 // emptied first: the system then reuses the pages of the old one instead of
 // freeing and clearing them.
@@ -267,7 +271,8 @@ bool allocatePicture(DecodedPicture& picture, int width, int height, size_t mini
 void finishRows(DecodedPicture& picture, int rows)
 {
     WorkBmpFile* w = picture.workBmp;
-    if (w && w->file && !w->failed && rows > w->rowsWritten && !writeRowsFromTop(*w, picture, rows))
+    size_t waiting = static_cast<size_t>(rows - (w ? w->rowsWritten : rows)) * bmpRowBytes(picture.width);
+    if (w && w->file && !w->failed && waiting >= WORK_BMP_WRITE_BYTES && !writeRowsFromTop(*w, picture, rows))
         w->failed = true;
 }
 

@@ -1,4 +1,7 @@
 #include <tiff.h>
+#include <tiffio.h>
+
+#include <algorithm>
 
 #include "image/bmp_reader.h"
 #include "image/tiff_intake.h"
@@ -460,6 +463,70 @@ TEST_F(TiffIntakeTest, WorkBmpHoldsThePictureTheStoreGot)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             ASSERT_TRUE(sameCell(WorkImage[y][x], cellOf(pattern(x, y)))) << x << "," << y;
+}
+
+// 640 x 400 pixels is more than one piece of work.bmp written while the rows
+// are decoded; the file must still hold the picture the store got.
+TEST_F(TiffIntakeTest, WorkBmpWrittenWhileDecodingHoldsThePicture)
+{
+    struct Case {
+        const char* name;
+        void (*shape)(TiffFixturePage&);
+    };
+    const Case cases[] = {
+        {"strips of 16 rows", [](TiffFixturePage& p) { p.rowsPerStrip = 16; }},
+        {"64 x 48 tiles",
+            [](TiffFixturePage& p) {
+                p.tileWidth = 64;
+                p.tileHeight = 48;
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffFixturePage p = rgbPage(640, 400, pattern);
+        c.shape(p);
+        presetPrevious();
+        ASSERT_EQ(intakeImage(tiff("large.tif", {p}).c_str(), nullptr), 1);
+        presetPrevious();
+        ASSERT_EQ(intakeImage(path("work.bmp").c_str(), nullptr), 1);
+        ASSERT_EQ(gImageInfo.width, 640);
+        ASSERT_EQ(gImageInfo.height, 400);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_TRUE(sameCell(WorkImage[y][x], cellOf(pattern(x, y)))) << x << "," << y;
+    }
+}
+
+// A file refused after part of work.bmp was written over takes that
+// work.bmp with it; one refused before leaves the old work.bmp alone.
+TEST_F(TiffIntakeTest, RefusalRemovesOnlyAWorkBmpItBegan)
+{
+    TiffFixturePage p = rgbPage(640, 400, pattern);
+    p.rowsPerStrip = 16;
+    p.compression = COMPRESSION_LZW;
+    std::string file = tiff("broken.tif", {p});
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    uint32_t last = TIFFNumberOfStrips(tif) - 1;
+    uint64_t offset = TIFFGetStrileOffset(tif, last);
+    uint64_t count = TIFFGetStrileByteCount(tif, last);
+    TIFFClose(tif);
+    std::vector<uint8_t> bytes = readFile(file);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(offset + count),
+        0xFF);
+    writeFile(file, bytes);
+    std::vector<uint8_t> oldWorkBmp = bmp24(3, 3, [](int, int) { return 0x808080u; });
+
+    writeFile(path("work.bmp"), oldWorkBmp);
+    EXPECT_EQ(intakeImage(file.c_str(), nullptr), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{failureBox(path("work.bmp"))});
+    expectPreviousKept();
+    EXPECT_FALSE(std::filesystem::exists(path("work.bmp")));
+
+    writeFile(path("work.bmp"), oldWorkBmp);
+    presetPrevious();
+    EXPECT_EQ(intakeImage(writeInDir("empty.tif", {}).c_str(), nullptr), 0);
+    EXPECT_EQ(readFile(path("work.bmp")), oldWorkBmp);
 }
 
 } // namespace
