@@ -33,6 +33,7 @@ const NameEnding CONVERTED_ENDINGS[] = {
     {".png", IMAGE_KIND_PNG},
     {".PNG", IMAGE_KIND_PNG},
 };
+
 constexpr char WORK_BMP_NAME[] = "work.bmp";
 // A JPEG of two 16384-pixel sides stays below this even at top quality.
 constexpr long MAX_JPEG_FILE_BYTES = 1L << 30;
