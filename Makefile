@@ -41,19 +41,20 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
 
-# libFuzzer over the bitmap and JPEG intake and the session reader,
-# FUZZ_SECONDS each, from seeds written by make_fuzz_seeds and
+# libFuzzer over the bitmap, JPEG, TIFF and PNG intake and the session
+# reader, FUZZ_SECONDS each, from seeds written by make_fuzz_seeds and
 # make_session_seeds; findings land in $(FUZZ_BUILD)/findings.
+FUZZ_KINDS = bmp jpeg tiff png
+FUZZ_TARGETS = $(FUZZ_KINDS:%=%_intake) session_reader
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DOCHRE_FUZZ=ON -DOCHRE_BUILD_QT=OFF \
 	  -DOCHRE_BUILD_TESTS=OFF -DOCHRE_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_bmp_intake fuzz_jpeg_intake fuzz_session_reader \
-	  make_fuzz_seeds make_session_seeds
-	@for t in bmp jpeg session; do mkdir -p $(FUZZ_BUILD)/seeds/$$t $(FUZZ_BUILD)/corpus/$$t; done
-	@mkdir -p $(FUZZ_BUILD)/findings
-	@$(FUZZ_BUILD)/fuzz/make_fuzz_seeds $(FUZZ_BUILD)/seeds/bmp $(FUZZ_BUILD)/seeds/jpeg
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%) make_fuzz_seeds make_session_seeds
+	@mkdir -p $(FUZZ_KINDS:%=$(FUZZ_BUILD)/seeds/%) $(FUZZ_KINDS:%=$(FUZZ_BUILD)/corpus/%) \
+	  $(FUZZ_BUILD)/seeds/session $(FUZZ_BUILD)/corpus/session $(FUZZ_BUILD)/findings
+	@$(FUZZ_BUILD)/fuzz/make_fuzz_seeds $(FUZZ_KINDS:%=$(FUZZ_BUILD)/seeds/%)
 	@$(FUZZ_BUILD)/fuzz/make_session_seeds $(FUZZ_BUILD)/seeds/session
-	@for f in bmp_intake jpeg_intake session_reader; do \
+	@for f in $(FUZZ_TARGETS); do \
 	  t=$${f%_*}; \
 	  echo "fuzzing the $$f for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \

@@ -18,6 +18,7 @@
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
 #include "image/image_store.h"
+#include "photograph.h"
 #include "platform/platform.h"
 #include "support/null_platform.h"
 
@@ -27,36 +28,6 @@ constexpr int W = MAX_IMAGE_WIDTH;
 constexpr int H = MAX_IMAGE_HEIGHT;
 
 using Clock = std::chrono::steady_clock;
-
-uint32_t hash(uint32_t v)
-{
-    v ^= v >> 16;
-    v *= 0x7FEB352Du;
-    v ^= v >> 15;
-    v *= 0x846CA68Bu;
-    v ^= v >> 16;
-    return v;
-}
-
-// A photograph-like picture, 0x00RRGGBB top row first: broad gradients and
-// soft blotches with fine grain, so that the JPEG has the entropy of a
-// real photograph rather than of flat colour.
-std::vector<uint32_t> photograph()
-{
-    std::vector<uint32_t> px(static_cast<size_t>(W) * H);
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            uint32_t cell = hash(static_cast<uint32_t>((x / 97) * 7919 + (y / 83)));
-            int grain = static_cast<int>(hash(static_cast<uint32_t>(y) * W + x) & 31) - 16;
-            int r = 120 + (x >> 6) / 2 + static_cast<int>(cell & 63) + grain;
-            int g = 100 + (y >> 5) / 2 + static_cast<int>((cell >> 8) & 63) + grain;
-            int b = 80 + ((x + y) >> 7) / 2 + static_cast<int>((cell >> 16) & 63) + grain;
-            auto clamp = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            px[static_cast<size_t>(y) * W + x] = clamp(r) << 16 | clamp(g) << 8 | clamp(b);
-        }
-    }
-    return px;
-}
 
 // The generated files live in a temporary folder for the run.
 struct Inputs {
@@ -82,7 +53,7 @@ void prepare(Inputs& i)
     i.dir = std::string(pattern) + "/";
     i.bmp = i.dir + "picture.bmp";
     i.jpg = i.dir + "picture.jpg";
-    std::vector<uint32_t> px = photograph();
+    std::vector<uint32_t> px = photograph(W, H);
     if (writeBmp24File(i.bmp.c_str(), px.data(), W, H, W) != 0)
         std::abort();
     std::vector<uint8_t> rgb(px.size() * 3);

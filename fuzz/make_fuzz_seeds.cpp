@@ -1,7 +1,10 @@
 // Writes the seed corpora of the intake fuzzers:
-//   make_fuzz_seeds BMP_DIR JPEG_DIR
-// Valid, truncated and lying files of both kinds, and each kind under the
-// other's name.
+//   make_fuzz_seeds BMP_DIR JPEG_DIR TIFF_DIR PNG_DIR
+// Valid, truncated and lying files of each kind, and bitmaps and JPEGs under
+// each other's name; TIFFs in the layouts and codecs libtiff reads, PNGs of
+// every colour type.
+#include <png.h>
+#include <tiffio.h>
 #include <turbojpeg.h>
 
 #include <cstdint>
@@ -99,15 +102,205 @@ Bytes cut(Bytes b, size_t n)
     return b;
 }
 
+Bytes readBack(const std::string& path)
+{
+    Bytes b;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return b;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        b.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return b;
+}
+
+struct TiffSeed {
+    const char* name;
+    uint16_t photometric;
+    uint16_t bits;
+    uint16_t samples;
+    uint16_t compression;
+    bool separate;
+    bool tiled;
+    int pages;
+};
+
+// A 24 x 20 page (or several) whose samples are a simple pattern.
+bool writeTiffSeed(const std::string& path, const TiffSeed& t, bool bigTiff)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), bigTiff ? "w8" : "w");
+    if (!tif)
+        return false;
+    bool ok = true;
+    for (int page = 0; page < t.pages && ok; ++page) {
+        uint32_t width = 24 + 8 * page, height = 20;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, t.bits);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, t.samples);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, t.photometric);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, t.compression);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, t.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+        if (t.compression == COMPRESSION_JPEG && t.photometric == PHOTOMETRIC_YCBCR)
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        if ((t.samples == 2 && t.photometric != PHOTOMETRIC_SEPARATED) || (t.samples == 4 && t.photometric == PHOTOMETRIC_RGB)) {
+            uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+        }
+        std::vector<uint16_t> map(3 * (size_t{1} << t.bits));
+        if (t.photometric == PHOTOMETRIC_PALETTE) {
+            for (size_t i = 0; i < map.size(); ++i)
+                map[i] = static_cast<uint16_t>(i * 4099);
+            size_t n = map.size() / 3;
+            TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
+        }
+        if (t.tiled) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, t.compression == COMPRESSION_JPEG ? 16 : 7);
+        }
+        std::vector<uint8_t> chunk(t.tiled ? TIFFTileSize(tif) : TIFFStripSize(tif));
+        for (size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<uint8_t>((i * 7) ^ (i >> 4));
+        uint32_t count = t.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+        for (uint32_t i = 0; i < count && ok; ++i)
+            ok = (t.tiled ? TIFFWriteEncodedTile(tif, i, chunk.data(), static_cast<tmsize_t>(chunk.size()))
+                          : TIFFWriteEncodedStrip(tif, i, chunk.data(), static_cast<tmsize_t>(chunk.size())))
+                >= 0;
+        ok = ok && TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Runs under libpng's error jump: everything it needs is made beforehand.
+bool writePngRows(std::FILE* f, int colourType, int depth, bool interlaced, png_colorp palette, png_bytep alpha,
+    png_bytepp rows)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 13, 9, depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette, 16);
+        png_set_tRNS(png, info, alpha, 4, nullptr);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// A 13 x 9 picture of the colour type and depth, its bytes a pattern.
+Bytes pngSeed(const std::string& scratch, int colourType, int depth, bool interlaced)
+{
+    int channels = colourType == PNG_COLOR_TYPE_RGB ? 3
+        : colourType == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
+        : colourType == PNG_COLOR_TYPE_GRAY_ALPHA   ? 2
+                                                    : 1;
+    size_t rowBytes = (13 * channels * depth + 7) / 8;
+    std::vector<uint8_t> pixels(rowBytes * 9);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>((i * 13) ^ (i >> 3));
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        for (uint8_t& b : pixels)
+            b &= depth == 8 ? 0x0F : 0xFF;
+    std::vector<png_bytep> rows(9);
+    for (int y = 0; y < 9; ++y)
+        rows[y] = &pixels[y * rowBytes];
+    std::vector<png_color> palette(16);
+    for (int i = 0; i < 16; ++i)
+        palette[i] = png_color{static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i * 8), static_cast<png_byte>(i * 3)};
+    png_byte alpha[4] = {0, 80, 160, 255};
+    std::FILE* f = std::fopen(scratch.c_str(), "wb");
+    if (!f)
+        return Bytes();
+    bool ok = writePngRows(f, colourType, depth, interlaced, palette.data(), alpha, rows.data());
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? readBack(scratch) : Bytes();
+}
+
+bool writeTiffSeeds(const std::string& dir)
+{
+    const TiffSeed seeds[] = {
+        {"rgb.tif", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_NONE, false, false, 1},
+        {"rgb-lzw.tif", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW, false, false, 1},
+        {"rgb-deflate-tiled.tif", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_ADOBE_DEFLATE, false, true, 1},
+        {"rgb-planes-packbits.tif", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_PACKBITS, true, false, 1},
+        {"rgba-16.tif", PHOTOMETRIC_RGB, 16, 4, COMPRESSION_NONE, false, false, 1},
+        {"grey-16-lzw.tif", PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_LZW, false, false, 1},
+        {"grey-alpha-planes.tif", PHOTOMETRIC_MINISBLACK, 8, 2, COMPRESSION_NONE, true, true, 1},
+        {"bilevel-g4.tif", PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_CCITTFAX4, false, false, 1},
+        {"bilevel-g3.tif", PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_CCITTFAX3, false, false, 1},
+        {"grey-2.tif", PHOTOMETRIC_MINISBLACK, 2, 1, COMPRESSION_NONE, false, false, 1},
+        {"palette-4.tif", PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_NONE, false, false, 1},
+        {"palette-8-pages.tif", PHOTOMETRIC_PALETTE, 8, 1, COMPRESSION_LZW, false, false, 3},
+        {"cmyk.tif", PHOTOMETRIC_SEPARATED, 8, 4, COMPRESSION_NONE, false, false, 1},
+        {"ycbcr-jpeg.tif", PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_JPEG, false, false, 1},
+        {"rgb-jpeg-tiled.tif", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_JPEG, false, true, 1},
+    };
+    for (const TiffSeed& t : seeds)
+        if (!writeTiffSeed(dir + "/" + t.name, t, false))
+            return false;
+    if (!writeTiffSeed(dir + "/bigtiff.tif", seeds[1], true))
+        return false;
+    Bytes rgb = readBack(dir + "/rgb.tif");
+    return write(dir, "truncated.tif", cut(rgb, rgb.size() / 2)) && write(dir, "header-only.tif", cut(rgb, 8))
+        && write(dir, "empty.tif", Bytes());
+}
+
+bool writePngSeeds(const std::string& dir)
+{
+    struct Seed {
+        const char* name;
+        int colourType;
+        int depth;
+        bool interlaced;
+    };
+    const Seed seeds[] = {
+        {"rgb.png", PNG_COLOR_TYPE_RGB, 8, false},
+        {"rgba-16.png", PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+        {"grey-2-adam7.png", PNG_COLOR_TYPE_GRAY, 2, true},
+        {"grey-alpha.png", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+        {"palette-4.png", PNG_COLOR_TYPE_PALETTE, 4, false},
+        {"palette-8-adam7.png", PNG_COLOR_TYPE_PALETTE, 8, true},
+        {"grey-16.png", PNG_COLOR_TYPE_GRAY, 16, false},
+    };
+    std::string scratch = dir + "/.scratch";
+    Bytes first;
+    for (const Seed& s : seeds) {
+        Bytes b = pngSeed(scratch, s.colourType, s.depth, s.interlaced);
+        if (b.empty() || !write(dir, s.name, b))
+            return false;
+        if (first.empty())
+            first = b;
+    }
+    std::remove(scratch.c_str());
+    return write(dir, "truncated.png", cut(first, first.size() / 2)) && write(dir, "header-only.png", cut(first, 33))
+        && write(dir, "empty.png", Bytes());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds BMP_DIR JPEG_DIR\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds BMP_DIR JPEG_DIR TIFF_DIR PNG_DIR\n");
         return 2;
     }
-    std::string bmpDir = argv[1], jpegDir = argv[2];
+    std::string bmpDir = argv[1], jpegDir = argv[2], tiffDir = argv[3], pngDir = argv[4];
     BmpFields plain;
     Bytes valid = bitmap(plain, 5, 3, 24);
     BmpFields zero = plain, negative = plain, huge = plain, wide = plain;
@@ -153,6 +346,7 @@ int main(int argc, char** argv)
         && write(jpegDir, "truncated.jpg", cut(photo, photo.size() / 2))
         && write(jpegDir, "header-only.jpg", cut(photo, 20)) && write(jpegDir, "bmp-named-jpg.jpg", valid)
         && write(jpegDir, "empty.jpg", Bytes());
+    ok = ok && writeTiffSeeds(tiffDir) && writePngSeeds(pngDir);
     if (!ok) {
         std::fprintf(stderr, "cannot write the seeds\n");
         return 1;

@@ -36,8 +36,10 @@ constexpr const char* SESSION_IMAGE_CHANGED_FORMAT = "作業の画像ファイ�
 constexpr const char* SESSION_SIZE_MISMATCH_FORMAT = "画像の大きさが作業の大きさ（%d×%d）と違います。";
 constexpr const char* SESSION_FILTER_TEXT = "作業ファイル（*.ochrelab）";
 constexpr const char* SESSION_FILTER_PATTERN = "*.ochrelab";
-constexpr const char* READABLE_FILTER_TEXT = "読み込めるすべてのファイル（*.bmp , *.jpg , *.jpeg , *.ochrelab）";
-constexpr const char* READABLE_FILTER_PATTERN = "*.bmp;*.jpg;*.jpeg;*.ochrelab";
+constexpr const char* READABLE_FILTER_TEXT =
+    "読み込めるすべてのファイル（*.bmp , *.jpg , *.jpeg , *.tif , *.tiff , *.png , *.ochrelab）";
+constexpr const char* READABLE_FILTER_PATTERN =
+    "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tiff;*.TIFF;*.png;*.PNG;*.ochrelab;*.OCHRELAB";
 
 constexpr const char* UNDONE_FORMAT = "元に戻しました：%s";
 constexpr const char* REDONE_FORMAT = "やり直しました：%s";

@@ -24,6 +24,9 @@ public:
 
 constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";
 constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
+// The images the intake reads, in either case.
+constexpr const char* IMAGE_FILTER_TEXT = "すべての画像ファイル（*.bmp , *.jpg , *.jpeg , *.tif , *.tiff , *.png）";
+constexpr const char* IMAGE_FILTER_PATTERN = "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tiff;*.TIFF;*.png;*.PNG";
 
 // File Open: settles unsaved work, then asks for an image or a session
 // file; once an image is accepted, keeps the one shown so far as the old

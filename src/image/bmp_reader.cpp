@@ -17,6 +17,8 @@
 #include "image/bmp_writer.h"
 #include "image/jpeg_intake.h"
 #include "image/pixel_block.h"
+#include "image/png_intake.h"
+#include "image/tiff_intake.h"
 #include "platform/platform.h"
 
 namespace {
@@ -217,14 +219,46 @@ void acceptSize(int width, int height)
     gImageInfo.bitCount = 24;
 }
 
+// Tells the operator what of the file the picture leaves out: the other
+// pages, and the alpha channel.
+void showPictureNotes(const DecodedPicture& picture)
+{
+    std::string text;
+    if (picture.pageCount > 1) {
+        char pages[96];
+        std::snprintf(pages, sizeof pages, "%d ページ中 %d ページ目を読み込みました。", picture.pageCount,
+            picture.pageTaken);
+        text = pages;
+    }
+    if (picture.alphaDropped)
+        text += "透明度の情報は使用しません。";
+    if (!text.empty())
+        setStatusText(text);
+}
+
+PictureDecoder decoderFor(int kind)
+{
+    switch (kind) {
+    case IMAGE_KIND_JPG:
+    case IMAGE_KIND_JPEG:
+        return decodeJpegFile;
+    case IMAGE_KIND_TIFF:
+        return decodeTiffFile;
+    case IMAGE_KIND_PNG:
+        return decodePngFile;
+    default:
+        return nullptr;
+    }
+}
+
 // The decoded rows go straight into WorkImage: they are the bytes work.bmp
 // holds, so reading that file back would give the same cells.
-int intakeJpeg(const char* path, const char* failureText, IntakeHook beforeStore)
+int intakeConverted(const char* path, const char* failureText, PictureDecoder decode, IntakeHook beforeStore)
 {
     char workPath[PATH_CAPACITY];
     copyName(workPath, path);
     DecodedPicture picture;
-    if (decodeJpegToWorkBmp(workPath, path, gImageInfo.dir, picture) != 0) {
+    if (decodeToWorkBmp(workPath, path, gImageInfo.dir, decode, picture) != 0) {
         showFailure(failureText ? failureText : workPath);
         return INTAKE_REFUSED;
     }
@@ -235,6 +269,7 @@ int intakeJpeg(const char* path, const char* failureText, IntakeHook beforeStore
         beforeStore();
     storeRows(picture.pixels.data(), bmpRowBytes(picture.width), height, width);
     acceptSize(width, height);
+    showPictureNotes(picture);
     return 1;
 }
 
@@ -306,6 +341,14 @@ int imageSizeOf(const char* path, int& width, int& height)
     if (kind == IMAGE_KIND_JPG || kind == IMAGE_KIND_JPEG) {
         if (jpegSizeOf(path, w, h) != 0)
             return -1;
+    } else if (kind == IMAGE_KIND_TIFF || kind == IMAGE_KIND_PNG) {
+        // Asked only when an image is changed or chosen anew: the whole
+        // decoding, which also settles the page a TIFF gives.
+        DecodedPicture picture;
+        if ((kind == IMAGE_KIND_TIFF ? decodeTiffFile(path, picture) : decodePngFile(path, picture)) != 0)
+            return -1;
+        w = picture.width;
+        h = picture.height;
     } else {
         ImageInfo info = gImageInfo;
         if (readBmpHeader(path, info) < 1 || info.bitCount != 24 || info.width < 1 || info.height < 1)
@@ -320,9 +363,8 @@ int imageSizeOf(const char* path, int& width, int& height)
 
 int intakeImage(const char* path, const char* failureText, IntakeHook beforeStore)
 {
-    int kind = imageKindOf(path);
-    if (kind == IMAGE_KIND_JPG || kind == IMAGE_KIND_JPEG)
-        return intakeJpeg(path, failureText, beforeStore);
+    if (PictureDecoder decode = decoderFor(imageKindOf(path)))
+        return intakeConverted(path, failureText, decode, beforeStore);
     const char* shownName = failureText ? failureText : path;
     ImageInfo info = gImageInfo;
     BmpLayout layout;

@@ -39,10 +39,12 @@ extern int LastIntakeClipped;
 // Result of intakeImage for a refused file.
 constexpr int INTAKE_REFUSED = -1;
 
-// The shared load sequence: JPEG conversion, header pass, acceptance, clipping
-// with its notice, pixel pass. failureText is shown in the failure message
-// instead of the path when it is not null. Returns 1 when an image was read,
-// INTAKE_REFUSED when it was refused (the failure message has been shown and
-// gImageInfo and WorkImage are unchanged). beforeStore, when not null, is called once
-// the file has been accepted, before WorkImage and gImageInfo change.
+// The shared load sequence: JPEG, TIFF or PNG conversion, header pass,
+// acceptance, clipping with its notice, pixel pass, and for a converted file
+// a status line naming the pages and the alpha channel it leaves out.
+// failureText is shown in the failure message instead of the path when it is
+// not null. Returns 1 when an image was read, INTAKE_REFUSED when it was
+// refused (the failure message has been shown and gImageInfo and WorkImage
+// are unchanged). beforeStore, when not null, is called once the file has
+// been accepted, before WorkImage and gImageInfo change.
 int intakeImage(const char* path, const char* failureText, IntakeHook beforeStore = nullptr);

@@ -17,6 +17,11 @@ public:
 
     // Returns false, holding nothing, when the block cannot be obtained.
     bool allocate(size_t size);
+    // As allocate, but the block may be the one kept from an earlier
+    // allocateKept, its bytes left as they were: converting picture after
+    // picture then neither maps nor clears pages. Released, such a block of
+    // at most KEPT_BLOCK_LIMIT bytes is kept in place of any kept before.
+    bool allocateKept(size_t size);
     uint8_t* data() const { return data_; }
 
 private:
@@ -25,4 +30,8 @@ private:
     uint8_t* data_ = nullptr;
     void* mapping_ = nullptr;
     size_t mappingSize_ = 0;
+    bool kept_ = false;
 };
+
+// The largest block kept: a converted picture the size of the image store.
+constexpr size_t KEPT_BLOCK_LIMIT = size_t{8192} * 3 * 5120;

@@ -5,8 +5,10 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "measure/brush.h"
@@ -16,6 +18,8 @@
 #include "display/view_geometry.h"
 #include "image/image_store.h"
 #include "measure/region_table.h"
+#include "image/jpeg_intake.h"
+#include "support/format_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -130,6 +134,8 @@ TEST_F(FileOpen, RefusedOrCancelledOpenChangesNothing)
         .fill(16, 0).fill(16, 0xFF);
     writeFile(dir + "/deep.bmp", thirtyTwoBit.data);
     writeFile(dir + "/broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
+    writeFile(dir + "/broken.tif", {'I', 'I', 42, 0, 8, 0, 0, 0, 1});
+    writeFile(dir + "/broken.PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0});
 
     struct Case {
         const char* name;
@@ -140,6 +146,8 @@ TEST_F(FileOpen, RefusedOrCancelledOpenChangesNothing)
         {"directory", dir + "/a folder.bmp"},
         {"32 bits per pixel", dir + "/deep.bmp"},
         {"undecodable JPEG", dir + "/broken.jpg"},
+        {"undecodable TIFF", dir + "/broken.tif"},
+        {"undecodable PNG", dir + "/broken.PNG"},
         {"cancelled", ""},
     };
     for (const Case& c : cases) {
@@ -156,7 +164,7 @@ TEST_F(FileOpen, RefusedOrCancelledOpenChangesNothing)
         std::vector<std::string> expected;
         if (!c.path.empty()) {
             std::string shownPath = c.path;
-            if (c.path.ends_with(".jpg"))
+            if (c.path.ends_with(".jpg") || c.path.ends_with(".tif") || c.path.ends_with(".PNG"))
                 shownPath = dir + "/work.bmp";
             expected.push_back("box ok サンプル画像（" + shownPath + "）の読み込みに失敗しました。");
         }
@@ -195,6 +203,72 @@ TEST_F(FileOpen, JpegIsTitledWithItsOwnPathWhileWorkBmpHoldsTheCopy)
     EXPECT_STREQ(gImageInfo.name, path.c_str());
     EXPECT_EQ(gImageInfo.width, 16);
     EXPECT_EQ(gImageInfo.height, 8);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/work.bmp"));
+}
+
+// The first entry offers every image the intake reads, in either case, and
+// the work files; the original entry and the work files' follow.
+TEST_F(FileOpen, DialogOffersEveryReadableImageFirst)
+{
+    open("");
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::stringstream s(text);
+        for (std::string l; std::getline(s, l);)
+            out.push_back(l);
+        return out;
+    };
+    std::vector<std::string> texts = lines(backend.openFilterText);
+    std::vector<std::string> patterns = lines(backend.openPattern);
+    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(patterns.size(), 3u);
+    EXPECT_EQ(texts[1], "画像ファイル（*.bmp , *.jpg）");
+    EXPECT_EQ(patterns[1], "*.bmp;*.jpg");
+    EXPECT_EQ(texts[2], "作業ファイル（*.ochrelab）");
+    EXPECT_EQ(patterns[2], "*.ochrelab");
+    std::vector<std::string> offered;
+    std::stringstream first(patterns[0]);
+    for (std::string p; std::getline(first, p, ';');) {
+        offered.push_back(p);
+        if (p != "*.ochrelab" && p != "*.OCHRELAB")
+            EXPECT_NE(imageKindOf(("photo" + p.substr(1)).c_str()), -1) << p << " is not read";
+    }
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "*.ochrelab"), offered.end());
+    for (const char* p : {"*.bmp", "*.BMP", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.tif", "*.TIF", "*.tiff", "*.TIFF",
+             "*.png", "*.PNG"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), p), offered.end()) << p;
+    for (const char* p : {"*.tif", "*.tiff", "*.png"})
+        EXPECT_NE(texts[0].find(p), std::string::npos) << p;
+}
+
+// A TIFF opens as a JPEG does, with the status line telling what of the
+// file was left out, and the image shown before kept as the old image.
+TEST_F(FileOpen, TiffOpensWithItsPagesAndAlphaToldAndTheOldImageKept)
+{
+    open(bitmap("first.bmp", 30, 20, FIRST_COLOUR));
+    TiffFixturePage small;
+    small.samples = {1, 2, 3};
+    TiffFixturePage large;
+    large.width = 4;
+    large.height = 3;
+    large.samplesPerPixel = 4;
+    large.extraSamples = {2};
+    for (int i = 0; i < 12; ++i)
+        large.samples.insert(large.samples.end(), {0x40, 0x50, 0x60, 0});
+    std::string path = dir + "/scan.tif";
+    ASSERT_TRUE(writeTiff(path, {small, large}));
+    backend.lines.clear();
+
+    open(path);
+    EXPECT_EQ(backend.lines, (std::vector<std::string>{
+                                 "status 2 ページ中 2 ページ目を読み込みました。透明度の情報は使用しません。",
+                                 "title 面積集計 - Ochrelab : " + path,
+                             }));
+    EXPECT_EQ(gImageInfo.width, 4);
+    EXPECT_EQ(gImageInfo.height, 3);
+    EXPECT_EQ(colourQuadOf(WorkImage[2][3]), quadOf(SECOND_COLOUR));
+    EXPECT_EQ(OldImageInfo.width, 30);
+    EXPECT_EQ(OldImagePlane[19][29], quadOf(FIRST_COLOUR));
     EXPECT_TRUE(std::filesystem::exists(dir + "/work.bmp"));
 }
 

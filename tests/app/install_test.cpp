@@ -66,8 +66,10 @@ TEST(Install, PutsProgramUsageTextDesktopEntryAndIconInPlace)
     EXPECT_NE(entry.find("\nPath=" + prefix + "/bin\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=ochrelab\n"), std::string::npos);
     EXPECT_EQ(entry.find('%'), std::string::npos) << "no file argument";
-    // The session files are the program's own type.
-    EXPECT_NE(entry.find("\nMimeType=application/x-ochrelab-session;"), std::string::npos) << entry;
+    // The images it reads, and the session files as the program's own type.
+    EXPECT_NE(entry.find("\nMimeType=image/bmp;image/jpeg;image/tiff;image/png;application/x-ochrelab-session;\n"),
+              std::string::npos)
+        << entry;
     std::string mime = textOf(root / "share/mime/packages/ochrelab.xml");
     EXPECT_NE(mime.find("<mime-type type=\"application/x-ochrelab-session\">"), std::string::npos) << mime;
     EXPECT_NE(mime.find("<glob pattern=\"*.ochrelab\"/>"), std::string::npos) << mime;

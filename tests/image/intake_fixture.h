@@ -1,7 +1,11 @@
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,12 @@ inline PixelCell cellOf(uint32_t rgb)
     return PixelCell{b, g, r, static_cast<uint8_t>((b + g + r) / 3), 0};
 }
 
+// The cell's colour as 0x00RRGGBB.
+inline uint32_t rgbOf(const PixelCell& c)
+{
+    return static_cast<uint32_t>(c.red) << 16 | c.green << 8 | c.blue;
+}
+
 inline bool sameCell(const PixelCell& a, const PixelCell& b)
 {
     return a.blue == b.blue && a.green == b.green && a.red == b.red && a.brightness == b.brightness
@@ -26,6 +36,24 @@ inline bool sameCell(const PixelCell& a, const PixelCell& b)
 inline std::string failureBox(const std::string& name)
 {
     return "box ok サンプル画像（" + name + "）の読み込みに失敗しました。";
+}
+
+// What the process wrote to standard error while run ran.
+inline std::string standardErrorDuring(const std::function<void()>& run)
+{
+    std::string path = makeTempDir() + "/stderr";
+    std::fflush(stderr);
+    int saved = dup(2);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::vector<uint8_t> bytes = readFile(path);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    return std::string(bytes.begin(), bytes.end());
 }
 
 inline const char* const SIZE_BOX = "box ok 画像サイズが入力限界［8192×5120］を超えています。\n一部を読み込みます。";
@@ -93,6 +121,16 @@ protected:
         for (int y = 0; y < PREVIOUS_HEIGHT + 1; ++y)
             for (int x = 0; x < PREVIOUS_WIDTH + 1; ++x)
                 ASSERT_TRUE(sameCell(WorkImage[y][x], previousCell(x, y))) << "cell " << x << "," << y;
+    }
+
+    // Only the status lines, in order.
+    std::vector<std::string> statuses() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : backend.lines)
+            if (l.rfind("status ", 0) == 0)
+                out.push_back(l.substr(7));
+        return out;
     }
 
     // Only the boxes, in order.

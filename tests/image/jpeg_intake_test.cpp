@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(ImageKind, FirstExtensionFoundAnywhereDecides)
+TEST(ImageKind, EndingOrFirstExtensionFoundAnywhereDecides)
 {
     struct Case {
         const char* path;
@@ -24,7 +24,6 @@ TEST(ImageKind, FirstExtensionFoundAnywhereDecides)
         {"photo.jpeg", 2},
         {"photo.JPEG", 2},
         {"photo.Jpg", -1},
-        {"photo.png", -1},
         {"", -1},
         {"D:\\scans.bmp\\photo.jpg", 0},
         {"/home/a/scans.bmp/photo.jpg", 0},
@@ -34,6 +33,22 @@ TEST(ImageKind, FirstExtensionFoundAnywhereDecides)
         {"\t photo.jpeg\r\n", 2},
         {"写真.jpg　", 1},
         {"photo.jpgx", 1},
+        // TIFF and PNG go by the ending, blanks after it aside.
+        {"photo.tif", 3},
+        {"photo.TIF", 3},
+        {"photo.tiff", 3},
+        {"photo.TIFF", 3},
+        {"photo.png", 4},
+        {"photo.PNG", 4},
+        {"photo.Tif", -1},
+        {"photo.Png", -1},
+        {"quad-tile.jpg.tiff", 3},
+        {"/home/a/scans.bmp/photo.png", 4},
+        {"photo.png.jpg", 1},
+        {"photo.tiff.bmp", 0},
+        {"photo.tifx", -1},
+        {"写真.png　 \t", 4},
+        {".png", 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(imageKindOf(c.path), c.kind) << "'" << c.path << "'";

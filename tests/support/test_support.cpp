@@ -26,6 +26,12 @@ int RecordingBackend::askBox(const std::string& text, int type)
 bool RecordingBackend::chooseFile(const FileDialogRequest& request, std::string& path)
 {
     dialogs.push_back(request);
+    openFilterText.clear();
+    openPattern.clear();
+    for (const FileFilter& f : request.filters) {
+        openFilterText += (openFilterText.empty() ? "" : "\n") + f.text;
+        openPattern += (openPattern.empty() ? "" : "\n") + f.pattern;
+    }
     if (!chosenPaths.empty()) {
         path = chosenPaths.front();
         chosenPaths.pop_front();

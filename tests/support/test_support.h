@@ -20,6 +20,9 @@ public:
     std::deque<std::string> chosenPaths;
     std::vector<FileDialogRequest> dialogs;
     bool modified = false;
+    // The entries the last file dialog was shown with, one a line.
+    std::string openFilterText;
+    std::string openPattern;
     std::string program = "/opt/ochrelab/ochrelab";
     Point origin{0, 0};
 

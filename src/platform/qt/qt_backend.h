@@ -34,7 +34,8 @@ private:
 };
 
 // Returns the Qt file-dialog filter for a filter text and its patterns
-// separated by ';' ("Images" and "*.bmp;*.jpg" give "Images (*.bmp *.jpg)").
+// separated by ';' ("Images" and "*.bmp;*.jpg" give "Images (*.bmp *.jpg)");
+// entries given one a line in both become Qt's entries separated by ";;".
 std::string qtFileFilter(const std::string& filterText, const std::string& pattern);
 
 // Returns a window title that Qt shows as given ("[*]" would otherwise be
