@@ -83,26 +83,46 @@ TileCopy copyTile(int index)
     return t;
 }
 
-void putTile(const TileCopy& t)
+// Reads a tile's labels into out, unpacking them where the worker packed
+// them. Returns false when they do not fill the tile.
+bool readTile(const TileCopy& t, size_t n, LabelPlane& out)
 {
+    static std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    out.resize(n);
+    std::lock_guard<std::mutex> lock(tileMutex);
+    if (!t.raw.empty()) {
+        if (t.raw.size() != n)
+            return false;
+        std::memcpy(out.data(), t.raw.data(), n * sizeof(int16_t));
+        return true;
+    }
+    size_t got = ZSTD_decompressDCtx(dctx.get(), out.data(), n * sizeof(int16_t), t.packed.data(), t.packed.size());
+    return !ZSTD_isError(got) && got == n * sizeof(int16_t);
+}
+
+// Puts a tile's labels back into the store; with keep, first copies what
+// the store held there into keep.
+void putTile(const TileCopy& t, TileCopy* keep)
+{
+    static LabelPlane labels;
     Rect a = tileArea(t.index);
     size_t n = static_cast<size_t>(std::max(a.right - a.left, 0)) * std::max(a.bottom - a.top, 0);
-    LabelPlane labels;
-    {
-        std::lock_guard<std::mutex> lock(tileMutex);
-        if (!t.raw.empty()) {
-            labels = t.raw;
-        } else {
-            labels.resize(n);
-            ZSTD_decompress(labels.data(), n * sizeof(int16_t), t.packed.data(), t.packed.size());
+    if (!readTile(t, n, labels))
+        return;
+    if (keep != nullptr) {
+        keep->index = t.index;
+        keep->raw.resize(n);
+    }
+    const int16_t* from = labels.data();
+    int16_t* kept = keep != nullptr ? keep->raw.data() : nullptr;
+    for (int y = a.top; y < a.bottom; ++y) {
+        PixelCell* row = WorkImage[y];
+        for (int x = a.left; x < a.right; ++x) {
+            if (kept != nullptr)
+                *kept++ = row[x].label;
+            row[x].label = *from++;
         }
     }
-    if (labels.size() != n)
-        return;
-    const int16_t* from = labels.data();
-    for (int y = a.top; y < a.bottom; ++y)
-        for (int x = a.left; x < a.right; ++x)
-            WorkImage[y][x].label = *from++;
 }
 
 size_t tileBytes(const std::vector<TileCopy>& tiles)
@@ -173,8 +193,8 @@ private:
             for (TileCopy& t : tiles) {
                 // Only this thread empties raw, so it can be read unlocked.
                 std::string packed(ZSTD_compressBound(t.raw.size() * sizeof(int16_t)), '\0');
-                size_t n = ZSTD_compress(packed.data(), packed.size(), t.raw.data(), t.raw.size() * sizeof(int16_t),
-                                         TILE_LEVEL);
+                size_t n = ZSTD_compressCCtx(cctx_.get(), packed.data(), packed.size(), t.raw.data(),
+                                             t.raw.size() * sizeof(int16_t), TILE_LEVEL);
                 if (ZSTD_isError(n))
                     continue;
                 packed.resize(n);
@@ -196,6 +216,7 @@ private:
     std::deque<Job> queue_;
     bool busy_ = false;
     bool stopping_ = false;
+    std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> cctx_{ZSTD_createCCtx(), ZSTD_freeCCtx};
     std::thread thread_;
 };
 
@@ -270,11 +291,15 @@ void appendPolygons(const WorkSnapshot& s)
     vertexCount = polygonStart[polygonCount];
 }
 
-// Puts back one side of a step: before for an undo, after for a redo.
-void apply(Step& s, bool undo)
+// Puts back one side of a step: before for an undo, after for a redo. An
+// undo that first meets the step keeps what each tile held, in one pass.
+void apply(Step& s, bool undo, bool keepAfter)
 {
-    for (const TileCopy& t : undo ? s.before : s.after)
-        putTile(t);
+    if (keepAfter)
+        s.after.resize(s.before.size());
+    const std::vector<TileCopy>& tiles = undo ? s.before : s.after;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        putTile(tiles[i], keepAfter ? &s.after[i] : nullptr);
     for (const RegionCopy& r : s.regions)
         gRegionTable.entries[r.number] = undo ? r.before : r.after;
     if (s.hasCycle)
@@ -287,14 +312,11 @@ void apply(Step& s, bool undo)
     }
 }
 
-// Takes what the step changed into: the work is as the step left it.
+// Takes what the step changed into, but its tiles, which putting the
+// before side back takes: the work is as the step left it.
 void takeAfter(Step& s)
 {
-    if (s.afterTaken)
-        return;
     s.afterTaken = true;
-    for (const TileCopy& t : s.before)
-        s.after.push_back(copyTile(t.index));
     for (RegionCopy& r : s.regions)
         r.after = gRegionTable.entries[r.number];
     if (s.hasCycle)
@@ -437,8 +459,9 @@ int undoStep(int& mode)
     StepPtr s = done.back();
     done.pop_back();
     bool first = !s->afterTaken;
-    takeAfter(*s);
-    apply(*s, true);
+    if (first)
+        takeAfter(*s);
+    apply(*s, true, first);
     undone.push_back(s);
     if (first)
         packer().pack(s, true);
@@ -452,7 +475,7 @@ int redoStep(int& mode)
         return -1;
     StepPtr s = undone.back();
     undone.pop_back();
-    apply(*s, false);
+    apply(*s, false, false);
     done.push_back(s);
     mode = s->mode;
     return s->kind;
