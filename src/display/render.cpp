@@ -28,6 +28,7 @@ uint8_t columnPaint[LEVEL_COUNT][MAX_VIEW_WIDTH];
 struct ComposeContext {
     const RegionTable* table;
     bool paintShown;
+    LabelShowing showing;
     int x0;
     int x1;
     int row;
@@ -40,6 +41,7 @@ void prepareContext(ComposeContext& cx, const RegionTable& table, int x0, int x1
 {
     cx.table = &table;
     cx.paintShown = !paintHidden(table);
+    cx.showing = labelShowing(table);
     cx.x0 = x0;
     cx.x1 = x1;
     cx.row = -1;
@@ -88,12 +90,12 @@ bool rowOn(ComposeContext& cx, int level)
 
 int levelOfLabel(const ComposeContext& cx, int k)
 {
-    return shownLevel(*cx.table, k);
+    return cx.showing.level(k);
 }
 
 uint32_t paintOfLabel(const ComposeContext& cx, int k)
 {
-    return shownColour(*cx.table, k);
+    return cx.showing.colour(k);
 }
 
 // Copies cells from i on while their labels show no paint (or, without

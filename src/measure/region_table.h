@@ -70,28 +70,41 @@ inline bool patternValid(const DensityLevel& d)
     return d.period >= 1 && d.painted >= 1 && d.painted <= d.period;
 }
 
-// Returns the level a pixel labelled k (1 <= k < REGION_CAPACITY) is shown
-// at while paint is shown: the preview level while the preview is on, the
-// current level for the current region, else the region's own; -1 when that
-// level lies outside the levels.
-inline int shownLevel(const RegionTable& t, int k)
-{
-    int level = t.previewOn == 1 ? t.previewLevel : k == t.currentRegion ? t.currentLevel : t.entries[k].level;
-    int limit = t.levelCount < LEVEL_COUNT ? t.levelCount : LEVEL_COUNT;
-    return level >= 0 && level < limit ? level : -1;
-}
+// How painted pixels show, worked out once for a whole pass over the labels
+// (the view's composition, the annotated bitmap), so that the pass reads
+// nothing of the table but the entries.
+struct LabelShowing {
+    const RegionEntry* entries;
+    int previewOn;
+    int previewLevel;
+    int currentRegion;
+    int currentLevel;
+    int levelLimit;
+    bool fixedColour;
+    uint32_t markColour;
 
-// Returns whether painted pixels show one fixed marking colour instead of
-// their region's.
-inline bool fixedPaintColour(const RegionTable& t)
-{
-    return t.paintColourMode >= 1 && t.paintColourMode <= 5;
-}
+    // Returns the level a pixel labelled k (1 <= k < REGION_CAPACITY) is
+    // shown at while paint is shown: the preview level while the preview is
+    // on, the current level for the current region, else the region's own;
+    // -1 when that level lies outside the levels.
+    int level(int k) const
+    {
+        int l = previewOn == 1 ? previewLevel : k == currentRegion ? currentLevel : entries[k].level;
+        return l >= 0 && l < levelLimit ? l : -1;
+    }
 
-// Returns the colour the painted dots of label k are shown in, 0x00RRGGBB.
-inline uint32_t shownColour(const RegionTable& t, int k)
+    // Returns the colour the painted dots of label k are shown in, 0x00RRGGBB.
+    uint32_t colour(int k) const { return fixedColour ? markColour : entryPixel(entries[k]); }
+};
+
+// Returns how the table shows its labels now.
+inline LabelShowing labelShowing(const RegionTable& t)
 {
-    return fixedPaintColour(t) ? MARK_COLOURS[t.paintColourMode] : entryPixel(t.entries[k]);
+    bool fixed = t.paintColourMode >= 1 && t.paintColourMode <= 5;
+    return {t.entries,        t.previewOn,
+            t.previewLevel,   t.currentRegion,
+            t.currentLevel,   t.levelCount < LEVEL_COUNT ? t.levelCount : LEVEL_COUNT,
+            fixed,            fixed ? MARK_COLOURS[t.paintColourMode] : 0u};
 }
 
 // Returns the percentage shown for a level: d * 100 / n rounded half up, 100

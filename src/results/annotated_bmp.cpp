@@ -37,6 +37,7 @@ int writeAnnotatedBitmap(const char* name, int width, int height)
     const RegionTable& t = gRegionTable;
     int levels = t.levelCount < LEVEL_COUNT ? t.levelCount : LEVEL_COUNT;
     bool hidden = paintHidden(t);
+    const LabelShowing showing = labelShowing(t);
     for (int level = 0; level < levels; ++level) {
         const DensityLevel& l = t.densityLevels[level];
         for (int x = 0; x < width; ++x)
@@ -57,9 +58,9 @@ int writeAnnotatedBitmap(const char* name, int width, int height)
             const PixelCell& c = row[x];
             int lab = c.label;
             if (lab > 0 && !hidden) {
-                int level = shownLevel(t, lab);
+                int level = showing.level(lab);
                 if (level >= 0 && rowCovered[level] && ColumnCovered[level][x]) {
-                    uint32_t paint = shownColour(t, lab);
+                    uint32_t paint = showing.colour(lab);
                     std::memcpy(out, &paint, 4);
                     continue;
                 }
