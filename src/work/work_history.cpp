@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "image/image_store.h"
+#include "image/pixel_block.h"
 #include "measure/region_table.h"
 #include "outline/polygon.h"
 
@@ -27,6 +28,14 @@ struct TileCopy {
     std::string packed;
 };
 
+// The labels of the whole image in row order, for a step that changes them
+// all: one plane instead of ten thousand tiles, packed as one frame.
+struct PlaneCopy {
+    PixelBlock raw;
+    size_t count = 0;
+    std::string packed;
+};
+
 struct RegionCopy {
     int number;
     RegionEntry before;
@@ -39,6 +48,10 @@ struct Step {
     uint64_t serial = 0;
     std::vector<TileCopy> before;
     std::vector<TileCopy> after;
+    // A step over every label keeps planes instead of tiles.
+    bool whole = false;
+    PlaneCopy beforePlane;
+    PlaneCopy afterPlane;
     bool afterTaken = false;
     bool hasCycle = false;
     RegionCycle cycleBefore{};
@@ -125,6 +138,81 @@ void putTile(const TileCopy& t, TileCopy* keep)
     }
 }
 
+int workWidth()
+{
+    return std::clamp(gImageInfo.width, 0, MAX_IMAGE_WIDTH);
+}
+
+int workHeight()
+{
+    return std::clamp(gImageInfo.height, 0, MAX_IMAGE_HEIGHT);
+}
+
+// Copies every label of the store into a plane.
+bool copyPlane(PlaneCopy& p)
+{
+    const int w = workWidth(), h = workHeight();
+    p.count = static_cast<size_t>(w) * h;
+    if (!p.raw.allocate(std::max<size_t>(p.count, 1) * sizeof(int16_t)))
+        return false;
+    int16_t* to = reinterpret_cast<int16_t*>(p.raw.data());
+    for (int y = 0; y < h; ++y, to += w) {
+        const PixelCell* row = WorkImage[y];
+        for (int x = 0; x < w; ++x)
+            to[x] = row[x].label;
+    }
+    return true;
+}
+
+// Puts a plane's labels back into the store, a band of rows at a time as
+// they are unpacked; with keep, first copies what the store held into keep.
+void putPlane(const PlaneCopy& p, PlaneCopy* keep)
+{
+    static std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    const int w = workWidth(), h = workHeight();
+    if (p.count != static_cast<size_t>(w) * h || w < 1)
+        return;
+    if (keep != nullptr) {
+        keep->count = p.count;
+        if (!keep->raw.allocate(p.count * sizeof(int16_t)))
+            keep = nullptr;
+    }
+    int16_t* kept = keep != nullptr ? reinterpret_cast<int16_t*>(keep->raw.data()) : nullptr;
+    constexpr int BAND_ROWS = 16;
+    static std::vector<int16_t> band;
+    band.resize(static_cast<size_t>(w) * BAND_ROWS);
+    std::unique_lock<std::mutex> lock(tileMutex);
+    const int16_t* raw = p.raw.data() != nullptr ? reinterpret_cast<const int16_t*>(p.raw.data()) : nullptr;
+    ZSTD_DCtx_reset(dctx.get(), ZSTD_reset_session_only);
+    ZSTD_inBuffer in{p.packed.data(), p.packed.size(), 0};
+    for (int top = 0; top < h; top += BAND_ROWS) {
+        int rows = std::min(BAND_ROWS, h - top);
+        size_t bytes = static_cast<size_t>(w) * rows * sizeof(int16_t);
+        const int16_t* from;
+        if (raw != nullptr) {
+            from = raw + static_cast<size_t>(top) * w;
+        } else {
+            ZSTD_outBuffer out{band.data(), bytes, 0};
+            while (out.pos < out.size) {
+                size_t r = ZSTD_decompressStream(dctx.get(), &out, &in);
+                if (ZSTD_isError(r) || (r == 0 && out.pos < out.size))
+                    return;
+            }
+            from = band.data();
+        }
+        for (int y = top; y < top + rows; ++y, from += w) {
+            PixelCell* row = WorkImage[y];
+            if (kept != nullptr) {
+                for (int x = 0; x < w; ++x)
+                    kept[x] = row[x].label;
+                kept += w;
+            }
+            for (int x = 0; x < w; ++x)
+                row[x].label = from[x];
+        }
+    }
+}
+
 size_t tileBytes(const std::vector<TileCopy>& tiles)
 {
     size_t bytes = 0;
@@ -136,7 +224,10 @@ size_t tileBytes(const std::vector<TileCopy>& tiles)
 size_t stepBytes(const Step& s)
 {
     std::lock_guard<std::mutex> lock(tileMutex);
-    return sizeof(Step) + tileBytes(s.before) + tileBytes(s.after) + s.regions.size() * sizeof(RegionCopy) +
+    size_t planes = 0;
+    for (const PlaneCopy* p : {&s.beforePlane, &s.afterPlane})
+        planes += p->packed.size() + (p->raw.data() != nullptr ? p->count * sizeof(int16_t) : 0);
+    return sizeof(Step) + planes + tileBytes(s.before) + tileBytes(s.after) + s.regions.size() * sizeof(RegionCopy) +
            s.polygons.vertices.size() * sizeof(VertexPoint) + s.polygons.polygonStarts.size() * 3 * sizeof(double);
 }
 
@@ -178,6 +269,23 @@ private:
         bool afterTiles;
     };
 
+    // Packs a plane's labels into one frame and frees them. Only this
+    // thread frees a raw plane, so it can be read unlocked.
+    void packPlane(PlaneCopy& p)
+    {
+        if (p.raw.data() == nullptr)
+            return;
+        size_t bytes = p.count * sizeof(int16_t);
+        std::string packed(ZSTD_compressBound(bytes), '\0');
+        size_t n = ZSTD_compressCCtx(cctx_.get(), packed.data(), packed.size(), p.raw.data(), bytes, TILE_LEVEL);
+        if (ZSTD_isError(n))
+            return;
+        packed.resize(n);
+        std::lock_guard<std::mutex> tiles(tileMutex);
+        p.packed = std::move(packed);
+        p.raw = PixelBlock();
+    }
+
     void run()
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -189,6 +297,7 @@ private:
             queue_.pop_front();
             busy_ = true;
             lock.unlock();
+            packPlane(job.afterTiles ? job.step->afterPlane : job.step->beforePlane);
             std::vector<TileCopy>& tiles = job.afterTiles ? job.step->after : job.step->before;
             for (TileCopy& t : tiles) {
                 // Only this thread empties raw, so it can be read unlocked.
@@ -295,6 +404,8 @@ void appendPolygons(const WorkSnapshot& s)
 // undo that first meets the step keeps what each tile held, in one pass.
 void apply(Step& s, bool undo, bool keepAfter)
 {
+    if (s.whole)
+        putPlane(undo ? s.beforePlane : s.afterPlane, keepAfter ? &s.afterPlane : nullptr);
     if (keepAfter)
         s.after.resize(s.before.size());
     const std::vector<TileCopy>& tiles = undo ? s.before : s.after;
@@ -354,12 +465,17 @@ int openStepKind()
 
 void noteLabelsChanging(Rect area)
 {
-    if (!openStep)
+    if (!openStep || openStep->whole)
         return;
-    int w = std::clamp(gImageInfo.width, 0, MAX_IMAGE_WIDTH), h = std::clamp(gImageInfo.height, 0, MAX_IMAGE_HEIGHT);
+    int w = workWidth(), h = workHeight();
     Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, w), std::min(area.bottom, h)};
     if (!rectShown(r))
         return;
+    if (openStep->before.empty() && r.left == 0 && r.top == 0 && r.right == w && r.bottom == h &&
+        copyPlane(openStep->beforePlane)) {
+        openStep->whole = true;
+        return;
+    }
     for (int ty = r.top / TILE; ty <= (r.bottom - 1) / TILE; ++ty)
         for (int tx = r.left / TILE; tx <= (r.right - 1) / TILE; ++tx) {
             int index = ty * TILE_COLUMNS + tx;
@@ -420,7 +536,7 @@ bool endStep()
         else
             s->polygons = polygonsFrom(s->keepCount);
     }
-    if (s->before.empty() && s->regions.empty() && !s->hasCycle && !s->hasPolygons)
+    if (s->before.empty() && !s->whole && s->regions.empty() && !s->hasCycle && !s->hasPolygons)
         return false;
     s->serial = nextSerial++;
     undone.clear();
