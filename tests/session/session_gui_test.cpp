@@ -2,7 +2,6 @@
 // closed in the desktop program under Xvfb, the window is closed through
 // its File menu, and the question holds it open until it is answered.
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -31,16 +30,7 @@ std::string boxShown()
     return shown.substr(0, shown.find('\n'));
 }
 
-class UnsavedWorkWindow : public SampleWindowTest {
-protected:
-    std::string home = makeTempDir();
-    void SetUp() override
-    {
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-        SampleWindowTest::SetUp();
-    }
-};
+using UnsavedWorkWindow = SampleWindowTest;
 
 TEST_F(UnsavedWorkWindow, ClosingAsksAndCancelKeepsTheWindow)
 {

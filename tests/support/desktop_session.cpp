@@ -158,6 +158,9 @@ void startDesktop(DesktopSession& session)
     std::string runtime = session.dir + "/runtime";
     mkdir(runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The program's settings and saved state stay this session's own.
+    setenv("XDG_CONFIG_HOME", (session.dir + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (session.dir + "/state").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     std::string log = session.dir + "/xvfb.log";
     for (int attempt = 0; attempt < DISPLAY_ATTEMPTS && session.display.empty(); ++attempt) {
