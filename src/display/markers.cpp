@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/outline_trace.h"
 #include "display/render.h"
 #include "image/image_store.h"
 
@@ -74,6 +75,7 @@ void restoreFromDisplay(ViewSurface& dc, Rect r)
     saveBlock(r.left, r.top, w, h);
     packPatch(h, w);
     blitToView(dc, r.left, r.top, w, h);
+    redrawOutlinesIn(dc, r);
 }
 
 void drawSamplingMarker(ViewSurface& dc, Rect r, uint32_t colour, int pair)
@@ -130,6 +132,7 @@ void drawBrushFrame(ViewSurface& dc, Rect r, int pair)
     int h = std::min(r.bottom - r.top, PATCH_SIZE);
     // The patch goes to the window once, already framed.
     packDisplayBlock(r.left, r.top, w, h);
+    redrawOutlinesInBlock(BlitBuffer, r.left, r.top, w, h);
     writeFrame(BlitBuffer, w, w, h, pair);
     blitToView(dc, r.left, r.top, w, h);
 }
