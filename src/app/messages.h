@@ -42,11 +42,12 @@ constexpr int STATUS_REMOVING_ANY = 10;
 constexpr int STATUS_PAINT_HIDDEN = 11;
 constexpr int STATUS_DENSITY_EDIT = 12;
 constexpr int STATUS_POLYGON_CLOSED = 13;
+constexpr int STATUS_RESULTS_WRITTEN = 14;
 
 // Writes a status text, its placeholders filled from the work and the
 // cursor: the size step, the cursor's image point, the current level's
-// percentage, the current region's colour and number, or for a closed
-// polygon the last recorded one.
+// percentage, the current region's colour and number, for a closed polygon
+// the last recorded one, or for written results the image's result base.
 void showStatus(int status);
 
 // Returns the box text for a refused 'S': one line for each result file that

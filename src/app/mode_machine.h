@@ -49,6 +49,7 @@ constexpr int OUTCOME_ENTRY_ENDED = 9; // no vertex of the polygon is left
 constexpr int OUTCOME_TO_TRACE = 10;   // a press on the anchor pixel
 constexpr int OUTCOME_PAINT_HIDDEN = 11;
 constexpr int OUTCOME_PAINT_SHOWN = 12;
+constexpr int OUTCOME_RESULTS_WRITTEN = 13; // every result file was written
 
 // How an event ends the handling of its message.
 constexpr int REDRAW_NONE = 0;
