@@ -83,6 +83,11 @@ void COchrelabView::onMButtonDblClk(int x, int y)
     handleMiddleDoubleClick(x, y);
 }
 
+void COchrelabView::onMouseWheel(int x, int y, int delta, unsigned keys)
+{
+    handleMouseWheel(x, y, delta, keys);
+}
+
 namespace {
 
 // The image shown so far becomes the old image once the new file has been

@@ -18,6 +18,7 @@ public:
     void onLButtonDblClk(int x, int y) override;
     void onMButtonDblClk(int x, int y) override;
     void onCommand(int id) override;
+    void onMouseWheel(int x, int y, int delta, unsigned keys) override;
 };
 
 constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";

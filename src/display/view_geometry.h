@@ -67,6 +67,12 @@ Point imageToClient(ViewGeometry g, int x, int y);
 // Position in display pixels of the whole zoomed image under a client point.
 Point clientToZoomed(ViewGeometry g, int px, int py);
 
+// Returns the centre with which placeView at the zoom factor shows the image
+// pixel now under client point p (under the placement g) at p again, held
+// inside the image: the view then zooms around the pointer as far as its
+// placement allows.
+Point centreKeepingPoint(const ViewGeometry& g, int zoom, int viewW, int viewH, int imgW, int imgH, Point p);
+
 // Sets the cursor's image position from a client point.
 void locateCursor(int clientX, int clientY);
 

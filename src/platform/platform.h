@@ -17,6 +17,11 @@ constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// Wheel messages: the rotation of one step, and the keys held with it.
+constexpr int WHEEL_DELTA = 120;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+
 class PlatformBackend {
 public:
     virtual ~PlatformBackend() = default;
@@ -53,6 +58,10 @@ public:
     virtual void onLButtonDblClk(int x, int y) = 0;
     virtual void onMButtonDblClk(int x, int y) = 0;
     virtual void onCommand(int id) = 0;
+    // One step of the wheel at client (x, y): delta is WHEEL_DELTA away from
+    // the user, -WHEEL_DELTA toward; keys holds MK_SHIFT and MK_CONTROL. A
+    // view that does not scroll ignores it.
+    virtual void onMouseWheel(int, int, int, unsigned) {}
 };
 
 void installPlatform(PlatformBackend* backend, ViewHandlers* view);
@@ -79,6 +88,9 @@ void deliverLButtonDown(int x, int y);
 void deliverRButtonDown(int x, int y);
 void deliverLButtonDblClk(int x, int y);
 void deliverMButtonDblClk(int x, int y);
+// Wheel steps at a client point, positive away from the user; each step is
+// its own message, handled with its paint before the next.
+void deliverMouseWheel(int x, int y, int steps, unsigned keys);
 void deliverCommand(int id);
 // A paint with no request (first show, window uncovered).
 void deliverPaint();

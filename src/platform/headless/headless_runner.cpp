@@ -149,6 +149,10 @@ void run(HeadlessBackend& backend, const Script& script)
         case ScriptCommand::Resize:
             deliverResize(c.a, c.b);
             break;
+        case ScriptCommand::Wheel:
+            pointTo(backend, c.a, c.b);
+            deliverMouseWheel(c.a, c.b, c.steps, c.keys);
+            break;
         case ScriptCommand::Menu:
             deliverCommand(c.text == "about" ? ID_APP_ABOUT : ID_SHOW_README);
             break;

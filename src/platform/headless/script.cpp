@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int MAX_CLIENT_SIDE = 16384;
+constexpr int MAX_WHEEL_STEPS = 100;
 
 struct NamedKey {
     const char* name;
@@ -45,6 +46,28 @@ std::vector<std::string> wordsOf(const std::string& line)
     while (in >> w)
         words.push_back(w);
     return words;
+}
+
+// "wheel X Y STEPS [Ctrl|Shift]": steps at a client point, with a key held.
+template <typename Fail>
+bool parseWheel(const std::vector<std::string>& w, ScriptCommand& c, int width, int height, Fail& fail)
+{
+    if (w.size() < 4 || w.size() > 5 || !parseInt(w[1], c.a) || !parseInt(w[2], c.b) || !parseInt(w[3], c.steps))
+        return fail("expected wheel X Y STEPS [Ctrl|Shift]");
+    if (c.a < 0 || c.b < 0 || c.a >= width || c.b >= height)
+        return fail("point outside the client area");
+    if (c.steps == 0 || c.steps < -MAX_WHEEL_STEPS || c.steps > MAX_WHEEL_STEPS)
+        return fail("steps must be 1 to 100 either way");
+    if (w.size() == 5) {
+        if (w[4] == "Ctrl")
+            c.keys = MK_CONTROL;
+        else if (w[4] == "Shift")
+            c.keys = MK_SHIFT;
+        else
+            return fail("expected Ctrl or Shift, not " + w[4]);
+    }
+    c.kind = ScriptCommand::Wheel;
+    return true;
 }
 
 } // namespace
@@ -171,6 +194,9 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                 return fail("expected menu about|readme");
             c.kind = ScriptCommand::Menu;
             c.text = w[1];
+        } else if (verb == "wheel") {
+            if (!parseWheel(w, c, width, height, fail))
+                return false;
         } else {
             return fail("unknown command " + verb);
         }

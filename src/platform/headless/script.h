@@ -4,13 +4,15 @@
 
 // One line of a replay script.
 struct ScriptCommand {
-    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu };
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Wheel };
     Kind kind;
     int line;
     int a = 0;              // key code, x, or width
     int b = 0;              // key flags, y, or height
     std::string text;       // open path (empty: cancelled), menu name
     std::vector<int> answers;
+    int steps = 0;          // wheel steps, positive away from the user
+    unsigned keys = 0;      // MK_ keys held with the wheel
 };
 
 struct Script {
