@@ -43,6 +43,30 @@ Rect brushWindowAtCursor()
     return brushWindow(g, g.cursorImageX, g.cursorImageY, gBrush.brushHalfSize);
 }
 
+// One stamp of the brush of a brush mode at the cursor, shown on the view;
+// alongTrail stamps the whole way from the previous stamp as well.
+void stampBrush(int mode, bool alongTrail)
+{
+    const ViewGeometry& g = gViewGeometry;
+    BrushTrail& trail = gBrushTrail;
+    Point from{trail.lastX, trail.lastY};
+    Point to{g.cursorImageX, g.cursorImageY};
+    trail.lastX = to.x;
+    trail.lastY = to.y;
+    bool freshOnly = mode == EraseFreshPaint;
+    int pair = mode == Painting ? PAIR_PAINTING : freshOnly ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY;
+    if (!alongTrail) {
+        Rect w = brushWindowAtCursor();
+        showBrushStamp(viewDC(), mode == Painting ? stampPaint(w) : stampRemoval(w, freshOnly), pair);
+        return;
+    }
+    int h = gBrush.brushHalfSize;
+    Rect visible = visibleImageWindow(g);
+    Rect changed = mode == Painting ? stampPaintAlong(from, to, h, visible)
+                                    : stampRemovalAlong(from, to, h, visible, freshOnly);
+    showBrushTrail(viewDC(), changed, brushWindowAtCursor(), pair);
+}
+
 int keyQOutcome()
 {
     RegionTable& t = gRegionTable;
@@ -103,7 +127,7 @@ void keyW()
             return;
         }
     }
-    showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor()), PAIR_PAINTING);
+    stampBrush(Painting, false);
     settleEvent(EVENT_KEY_W, OUTCOME_DONE);
 }
 
@@ -113,9 +137,7 @@ void keyE()
     const ModeTransition* t = findTransition(EditMode, EVENT_KEY_E, outcome);
     if (t == nullptr)
         return;
-    bool freshOnly = t->to == EraseFreshPaint;
-    showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), freshOnly),
-                   freshOnly ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
+    stampBrush(t->to, false);
     settleEvent(EVENT_KEY_E, outcome);
 }
 
@@ -187,11 +209,8 @@ int sampleAtCursor(bool markerOnScreen)
 
 void stampAtCursor(int mode)
 {
-    if (mode == Painting)
-        showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor()), PAIR_PAINTING);
-    else if (mode == EraseAnyPaint || mode == EraseFreshPaint)
-        showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), mode == EraseFreshPaint),
-                       mode == EraseFreshPaint ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
+    if (mode == Painting || mode == EraseAnyPaint || mode == EraseFreshPaint)
+        stampBrush(mode, gBrushTrail.interpolate == 1);
 }
 
 bool interpretMeasureKey(unsigned key)

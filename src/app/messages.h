@@ -24,6 +24,7 @@ constexpr const char* JOIN_QUESTION = "画像の連結作業を実施しまし�
 constexpr const char* JOIN_SIZE_NOTICE =
     "画像の連結作業を実施する為には、旧画像(%d,%d)⇔新画像(%d,%d)の\n\n"
     "縦・横どちらかのサイズが一致する必要があります。";
+constexpr const char* RECENT_FILE_GONE_FORMAT = "ファイル（%s）が見つからないため、一覧から削除しました。";
 constexpr const char* JOIN_NO_MATCH_NOTICE =
     "旧画像に対して新画像の連結を試みましたが、RGBの一致する行または列は見つかりませんでした。";
 

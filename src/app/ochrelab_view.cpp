@@ -1,9 +1,13 @@
 #include "app/ochrelab_view.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/commands.h"
 #include "app/key_commands.h"
 #include "app/mode_machine.h"
 #include "app/mouse_handling.h"
+#include "app/recent_files.h"
 #include "app/work_reset.h"
 #include "display/render.h"
 #include "display/view_geometry.h"
@@ -11,10 +15,49 @@
 #include "image/image_store.h"
 #include "image/jpeg_intake.h"
 #include "imageops/plane_copy.h"
+#include "measure/brush.h"
 #include "measure/region_table.h"
 
 int WorkStarted = 0;
 int EditMode = Idle;
+
+namespace {
+
+char StartFile[PATH_CAPACITY];
+
+// The image shown so far becomes the old image once the new file has been
+// accepted; its record already carries the new name.
+void keepShownImageAsOld()
+{
+    saveImageCopy(OldImagePlane, OldImageInfo);
+}
+
+// Reads a chosen file in place of the image shown, for File Open, the
+// recent-file list and the start of work. Returns 0, or INTAKE_REFUSED.
+int loadFile(const char* path)
+{
+    // A refused file changes nothing at all: the image, its name, the old
+    // image and the work stay, so the title and the region numbers keep
+    // describing what is on the screen.
+    char shownName[PATH_CAPACITY];
+    copyName(shownName, gImageInfo.name);
+    copyName(gImageInfo.name, path);
+    if (intakeImage(path, nullptr, keepShownImageAsOld) < 0) {
+        copyName(gImageInfo.name, shownName);
+        return INTAKE_REFUSED;
+    }
+    rememberRecentFile(gImageInfo.name);
+    resetWorkForOpenedImage();
+    showImageTitle(gImageInfo.name);
+    return 0;
+}
+
+} // namespace
+
+void setStartFile(const char* path)
+{
+    copyName(StartFile, path);
+}
 
 void showImageTitle(const char* name)
 {
@@ -28,15 +71,16 @@ void startWork()
 
     std::string module = moduleFileName();
     directoryOf(module.c_str(), gImageInfo.dir);
-
-    copyName(gImageInfo.name, SAMPLE_NAME);
-    intakeImage(SAMPLE_NAME, SAMPLE_NAME);
-
     resetWorkStateForFirstDraw();
+
+    if (StartFile[0] == '\0' || loadFile(StartFile) < 0) {
+        copyName(gImageInfo.name, SAMPLE_NAME);
+        intakeImage(SAMPLE_NAME, SAMPLE_NAME);
+        showImageTitle(gImageInfo.name);
+    }
     gViewGeometry.centreX = (gImageInfo.width - 1) / 2;
     gViewGeometry.centreY = (gImageInfo.height - 1) / 2;
     PendingViewKey = VIEW_FIRST_PAINT;
-    showImageTitle(gImageInfo.name);
 }
 
 void COchrelabView::onPaint()
@@ -88,37 +132,32 @@ void COchrelabView::onMouseWheel(int x, int y, int delta, unsigned keys)
     handleMouseWheel(x, y, delta, keys);
 }
 
-namespace {
-
-// The image shown so far becomes the old image once the new file has been
-// accepted; its record already carries the new name.
-void keepShownImageAsOld()
+int openFile(const char* path)
 {
-    saveImageCopy(OldImagePlane, OldImageInfo);
+    if (loadFile(path) < 0)
+        return INTAKE_REFUSED;
+    requestRedraw(VIEW_NEW_IMAGE);
+    return 0;
 }
-
-} // namespace
 
 void fileOpen()
 {
-    std::string path;
+    // The sample's bare name is relative to the current directory.
+    std::error_code error;
+    std::string path = std::filesystem::absolute(gImageInfo.name, error).parent_path().string();
     if (!getOpenFileName(OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN, path))
         return;
-    // A refused file changes nothing at all: the image, its name, the old
-    // image and the work stay, so the title and the region numbers keep
-    // describing what is on the screen.
-    char shownName[PATH_CAPACITY];
-    copyName(shownName, gImageInfo.name);
-    copyName(gImageInfo.name, path.c_str());
-    if (intakeImage(path.c_str(), nullptr, keepShownImageAsOld) < 0) {
-        copyName(gImageInfo.name, shownName);
-        return;
-    }
+    openFile(path.c_str());
+}
 
-    resetWorkForOpenedImage();
-    showImageTitle(gImageInfo.name);
-    PendingViewKey = VIEW_NEW_IMAGE;
-    invalidateView();
+void setBrushInterpolation(bool on)
+{
+    gBrushTrail.interpolate = on ? 1 : 0;
+}
+
+bool brushInterpolation()
+{
+    return gBrushTrail.interpolate == 1;
 }
 
 void showReadMe()
@@ -138,7 +177,12 @@ void COchrelabView::onCommand(int id)
     case ID_APP_ABOUT:
         showAboutBox();
         break;
+    case ID_BRUSH_INTERPOLATION:
+        setBrushInterpolation(!brushInterpolation());
+        break;
     default:
+        if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT)
+            openRecentFile(id - ID_FILE_MRU_FILE1);
         break;
     }
 }

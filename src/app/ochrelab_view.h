@@ -21,18 +21,35 @@ public:
     void onMouseWheel(int x, int y, int delta, unsigned keys) override;
 };
 
-constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";
-constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
+// The open dialog's one entry: its name, and the patterns of every name the
+// intake reads, which the dialog shows after the name.
+constexpr const char* OPEN_FILTER_TEXT = "画像ファイル";
+constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG";
 
-// File Open: asks for an image; once the file is accepted, keeps the one
-// shown so far as the old image, reads the new one and resets the work. A
-// cancelled or refused open changes nothing.
+// File Open: asks for an image, starting in the folder of the image shown,
+// then opens it with openFile. A cancelled open changes nothing.
 void fileOpen();
+
+// Opens a chosen file, as File Open and the recent-file list do: once the
+// file is accepted, keeps the image shown so far as the old image, reads the
+// new one, puts it at the top of the recent-file list, resets the work and
+// asks for the new image's placement. A refused file changes nothing but
+// its message. Returns 0, or INTAKE_REFUSED.
+int openFile(const char* path);
+
+// The file named on the command line, opened by the start of work instead
+// of the sample; the sample is shown when it is refused.
+void setStartFile(const char* path);
 
 constexpr const char* README_NAME = "ReadMe_Ochrelab.txt";
 
 // Shows the usage text beside the program to the operator.
 void showReadMe();
+
+// The continuous brush option (off at start): the desktop sets it from its
+// settings, the runner from its option lines; its menu command toggles it.
+void setBrushInterpolation(bool on);
+bool brushInterpolation();
 
 // The start of work at the first paint.
 void startWork();

@@ -174,3 +174,27 @@ void showBrushStamp(ViewSurface& dc, Rect window, int pair)
 {
     showBrushFrame(dc, recomposeWindow(window), pair);
 }
+
+namespace {
+
+// Puts a client rectangle of DisplayBuffer on the view with its outlines, in
+// one block of any size the view has.
+void showComposedArea(ViewSurface& dc, Rect r)
+{
+    Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min({r.right, dc.width(), MAX_VIEW_WIDTH}),
+           std::min({r.bottom, dc.height(), MAX_VIEW_HEIGHT})};
+    if (!rectShown(c))
+        return;
+    int w = c.right - c.left, h = c.bottom - c.top;
+    packDisplayBlock(c.left, c.top, w, h);
+    redrawOutlinesInBlock(BlitBuffer, c.left, c.top, w, h);
+    blitToView(dc, c.left, c.top, w, h);
+}
+
+} // namespace
+
+void showBrushTrail(ViewSurface& dc, Rect trail, Rect lastStamp, int pair)
+{
+    showComposedArea(dc, recomposeWindow(trail));
+    showBrushFrame(dc, overlayRect(gViewGeometry, lastStamp), pair);
+}

@@ -265,14 +265,22 @@ void locateCursor(int clientX, int clientY)
     g.cursorImageY = p.y;
 }
 
+Rect visibleImageWindow(const ViewGeometry& g)
+{
+    // Clipping to the image store as well keeps windows inside WorkImage
+    // whatever the placement holds.
+    return {std::max(g.scrollX, 0), std::max(g.scrollY, 0),
+            std::min(g.scrollX + g.visibleColumns, MAX_IMAGE_WIDTH),
+            std::min(g.scrollY + g.visibleRows, MAX_IMAGE_HEIGHT)};
+}
+
 Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h)
 {
-    // Clipping to the image store as well keeps the window inside WorkImage
-    // whatever the placement holds.
-    int left = std::max({cx - h, g.scrollX, 0});
-    int top = std::max({cy - h, g.scrollY, 0});
-    int right = std::min({cx + h + 1, g.scrollX + g.visibleColumns, MAX_IMAGE_WIDTH});
-    int bottom = std::min({cy + h + 1, g.scrollY + g.visibleRows, MAX_IMAGE_HEIGHT});
+    Rect v = visibleImageWindow(g);
+    int left = std::max(cx - h, v.left);
+    int top = std::max(cy - h, v.top);
+    int right = std::min(cx + h + 1, v.right);
+    int bottom = std::min(cy + h + 1, v.bottom);
     // An empty window keeps no position: a cursor far outside the image would
     // otherwise name cells beyond the store's rows.
     if (right <= left || bottom <= top)

@@ -76,6 +76,10 @@ Point centreKeepingPoint(const ViewGeometry& g, int zoom, int viewW, int viewH, 
 // Sets the cursor's image position from a client point.
 void locateCursor(int clientX, int clientY);
 
+// Returns the visible part of the image, inside the image store, in image
+// pixels (right and bottom exclusive).
+Rect visibleImageWindow(const ViewGeometry& g);
+
 // Returns the square of half-size h around image pixel (cx, cy), clipped to
 // the visible part of the image, in image pixels (right and bottom exclusive).
 Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h);

@@ -33,7 +33,8 @@ public:
     virtual Point clientOrigin() = 0;
     // The pointer was placed at this client point (which may lie outside).
     virtual void pointerPlaced(int clientX, int clientY) = 0;
-    // The open-file dialog; returns false when cancelled.
+    // The open-file dialog, starting in the folder path names; returns false
+    // when cancelled, else true with the chosen file in path.
     virtual bool chooseFile(const std::string& filterText, const std::string& pattern, std::string& path) = 0;
     // Shows a text file to the operator.
     virtual void showTextFile(const std::string& path) = 0;

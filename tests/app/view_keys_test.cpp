@@ -310,4 +310,24 @@ TEST_F(ViewKeys, CtrlWheelZoomsAroundThePointer)
     EXPECT_EQ(after.substr(before.size(), 15), "cursor 249 179\n");
 }
 
+TEST_F(ViewKeys, RecentEntriesOpenTheirImagesAndGoneOnesAreDropped)
+{
+    picture("a.bmp", 100, 80, gradient);
+    picture("b.bmp", 200, 200, [](int, int) { return FLAT; });
+    Outcome direct = run("open b.bmp\nopen a.bmp\nkey 8\n");
+    // The list is b, a after the opens; entry 2 opens a again and is then
+    // first, so entry 2 is b.
+    Outcome recent = run("open a.bmp\nopen b.bmp\nmenu recent 2\nkey 8\nmenu recent 2\nmenu recent 2\nkey 8\n");
+    std::string titleA = "title 面積集計 - Ochrelab : " + dir + "/a.bmp\n";
+    std::string titleB = "title 面積集計 - Ochrelab : " + dir + "/b.bmp\n";
+    EXPECT_EQ(afterStart(recent.out), titleA + titleB + titleA + titleB + titleA);
+    EXPECT_TRUE(recent.shot.pixels == direct.shot.pixels);
+
+    // A refused file is not listed: entry 2 is none and does nothing.
+    std::filesystem::remove(dir + "/a.bmp");
+    Outcome refused = run("open a.bmp\nopen b.bmp\nmenu recent 2\n");
+    EXPECT_EQ(afterStart(refused.out),
+              "box ok サンプル画像（" + dir + "/a.bmp）の読み込みに失敗しました。 -> ok\n" + titleB);
+}
+
 } // namespace

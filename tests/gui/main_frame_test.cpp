@@ -10,12 +10,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <cstdlib>
 
 #include "app/commands.h"
+#include "app/ochrelab_view.h"
+#include "app/recent_files.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/main_frame.h"
 #include "platform/qt/view_widget.h"
@@ -97,6 +100,8 @@ TEST_F(Frame, MenuBarHoldsEveryItemInOrderWithItsCommandAndState)
         {"編集(&E)", 57635, "切り取り\tCtrl+X(&T)", false},
         {"編集(&E)", 57634, "コピー\tCtrl+C(&C)", false},
         {"編集(&E)", 57637, "貼り付け\tCtrl+V(&P)", false},
+        {"編集(&E)", 0, "", false},
+        {"編集(&E)", 32783, "ブラシの軌跡を補間", true},
         {"表示(&V)", 59392, "ツール バー(&T)", true},
         {"表示(&V)", 59393, "ステータス バー(&S)", true},
         {"ヘルプ(&H)", 57664, "バージョン情報 Ochrelab(&A)...", true},
@@ -234,25 +239,54 @@ TEST_F(Frame, MenuCommandsRouteToTheViewOrTheFrame)
     EXPECT_TRUE(view.commands.size() == 3) << "the bars are the frame's own";
 }
 
-TEST_F(Frame, RecentFileListKeepsFourAndLoadsNoImage)
+TEST_F(Frame, RecentFilesAreListedRoutedToTheViewAndKept)
 {
-    CMainFrame frame;
+    QSettings().clear();
+    gRecentFiles.count = 0;
     for (const char* name : {"/a.bmp", "/b.bmp", "/c.bmp", "/d.bmp", "/e.bmp", "/c.bmp"})
-        frame.addRecentFile(QString::fromUtf8(name));
-    QStringList list = frame.recentFiles();
-    EXPECT_EQ(list, (QStringList{"/c.bmp", "/e.bmp", "/d.bmp", "/b.bmp"}));
+        rememberRecentFile(name);
+    const QStringList list{"/c.bmp", "/e.bmp", "/d.bmp", "/b.bmp"};
+    CMainFrame frame;
+    EXPECT_EQ(frame.recentFiles(), list);
+    QMenu* file = frame.menuBar()->actions().value(0)->menu();
+    emit file->aboutToShow();
+    QStringList entries;
+    for (QAction* a : file->actions())
+        if (a->isVisible() && a->data().toInt() >= ID_FILE_MRU_FILE1 && a->data().toInt() < ID_FILE_MRU_FILE1 + 4)
+            entries.append(a->text());
+    EXPECT_EQ(entries, (QStringList{"&1 /c.bmp", "&2 /e.bmp", "&3 /d.bmp", "&4 /b.bmp"}));
+
+    frame.saveSettings();
+    gRecentFiles.count = 0;
     CMainFrame again;
     EXPECT_EQ(again.recentFiles(), list) << "kept in the settings";
 
-    // Choosing an entry that no longer exists drops it; nothing reaches the
-    // view and no title is set.
+    // The view opens an entry; the frame only passes the command on.
     frame.runCommand(ID_FILE_MRU_FILE1 + 1);
-    EXPECT_EQ(frame.recentFiles(), (QStringList{"/c.bmp", "/d.bmp", "/b.bmp"}));
-    EXPECT_TRUE(view.commands.empty());
-    EXPECT_TRUE(backend.lines.empty());
-    for (int i = 0; i < 3; ++i)
-        frame.runCommand(ID_FILE_MRU_FILE1);
-    EXPECT_TRUE(frame.recentFiles().isEmpty());
+    EXPECT_EQ(view.commands, std::vector<int>{ID_FILE_MRU_FILE1 + 1});
+    gRecentFiles.count = 0;
+    QSettings().clear();
+}
+
+TEST_F(Frame, ContinuousBrushIsACheckItemOffByDefaultAndKeptInTheSettings)
+{
+    QSettings().clear();
+    setBrushInterpolation(true);
+    CMainFrame first;
+    EXPECT_FALSE(brushInterpolation()) << "off without settings";
+    QAction* item = first.action(ID_BRUSH_INTERPOLATION);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_EQ(view.commands, std::vector<int>{ID_BRUSH_INTERPOLATION});
+
+    QSettings().setValue(QStringLiteral("Settings/InterpolateBrush"), true);
+    CMainFrame again;
+    EXPECT_TRUE(brushInterpolation());
+    EXPECT_TRUE(again.action(ID_BRUSH_INTERPOLATION)->isChecked());
+    setBrushInterpolation(false);
+    QSettings().clear();
 }
 
 TEST(AboutBox, ShowsIconVersionOwnLineAndOk)

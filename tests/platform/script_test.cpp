@@ -37,6 +37,13 @@ TEST(ScriptParse, RefusesLinesItCannotUnderstand)
         {"wheel 1 2 0\n", "line 1: steps must be 1 to 100 either way"},
         {"wheel 1 2 -101\n", "line 1: steps must be 1 to 100 either way"},
         {"wheel 1 2 1 Alt\n", "line 1: expected Ctrl or Shift, not Alt"},
+        {"menu recent 0\n", "line 1: expected menu recent 1 to 4"},
+        {"menu recent 5\n", "line 1: expected menu recent 1 to 4"},
+        {"menu recent first\n", "line 1: expected menu recent 1 to 4"},
+        {"menu recent\n", "line 1: expected menu about|readme"},
+        {"option interpolate\n", "line 1: expected option interpolate on|off"},
+        {"option interpolate yes\n", "line 1: expected option interpolate on|off"},
+        {"option smooth on\n", "line 1: expected option interpolate on|off"},
     };
     for (const BadLine& c : cases) {
         Script script;
@@ -114,6 +121,32 @@ TEST(ScriptParse, ReadsWheelLines)
     EXPECT_EQ(c[1].steps, -100);
     EXPECT_EQ(c[1].keys, MK_CONTROL);
     EXPECT_EQ(c[2].keys, MK_SHIFT);
+}
+
+TEST(ScriptParse, OptionLinesStandBesideSizeOrAnywhereLater)
+{
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("option interpolate on\nsize 64 48\nkey Q\noption interpolate off\n", script, error))
+        << error;
+    EXPECT_EQ(script.width, 64);
+    const auto& c = script.commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Option);
+    EXPECT_EQ(c[0].a, 1);
+    EXPECT_EQ(c[2].kind, ScriptCommand::Option);
+    EXPECT_EQ(c[2].a, 0);
+}
+
+TEST(ScriptParse, ReadsRecentEntries)
+{
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("menu recent 1\nmenu recent 4\n", script, error)) << error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, ScriptCommand::Recent);
+    EXPECT_EQ(script.commands[0].a, 1);
+    EXPECT_EQ(script.commands[1].a, 4);
 }
 
 } // namespace

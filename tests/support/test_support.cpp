@@ -24,6 +24,7 @@ int RecordingBackend::askBox(const std::string& text, int type)
 
 bool RecordingBackend::chooseFile(const std::string&, const std::string&, std::string& path)
 {
+    openStartedIn = path;
     if (nextOpenPath.empty())
         return false;
     path = nextOpenPath;

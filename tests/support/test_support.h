@@ -15,6 +15,7 @@ public:
     std::vector<std::string> lines;
     std::deque<int> answers;
     std::string nextOpenPath;
+    std::string openStartedIn; // the folder the last open dialog started in
     std::string program = "/opt/ochrelab/ochrelab";
     Point origin{0, 0};
 

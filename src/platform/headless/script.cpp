@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/commands.h"
 #include "platform/platform.h"
 #include "platform/virtual_keys.h"
 
@@ -129,6 +130,15 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
             script.height = height;
             continue;
         }
+        if (verb == "option") {
+            if (w.size() != 3 || w[1] != "interpolate" || (w[2] != "on" && w[2] != "off"))
+                return fail("expected option interpolate on|off");
+            c.kind = ScriptCommand::Option;
+            c.text = w[1];
+            c.a = w[2] == "on";
+            script.commands.push_back(c);
+            continue;
+        }
         sizeAllowed = false;
         if (verb == "key") {
             if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "repeat"))
@@ -189,6 +199,10 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                 return false;
             width = c.a;
             height = c.b;
+        } else if (verb == "menu" && w.size() == 3 && w[1] == "recent") {
+            if (!parseInt(w[2], c.a) || c.a < 1 || c.a > RECENT_FILE_COUNT)
+                return fail("expected menu recent 1 to 4");
+            c.kind = ScriptCommand::Recent;
         } else if (verb == "menu") {
             if (w.size() != 2 || (w[1] != "about" && w[1] != "readme"))
                 return fail("expected menu about|readme");

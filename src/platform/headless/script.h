@@ -4,10 +4,10 @@
 
 // One line of a replay script.
 struct ScriptCommand {
-    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Wheel };
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Wheel, Option, Recent };
     Kind kind;
     int line;
-    int a = 0;              // key code, x, or width
+    int a = 0;              // key code, x, width, or recent entry
     int b = 0;              // key flags, y, or height
     std::string text;       // open path (empty: cancelled), menu name
     std::vector<int> answers;

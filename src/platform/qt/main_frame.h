@@ -30,11 +30,12 @@ public:
     // Runs a command as its menu item would, unless it is disabled.
     void runCommand(int id);
 
-    // Adds a file to the top of the recent-file list and saves the list.
-    void addRecentFile(const QString& path);
-
     // Returns the recent-file list, most recent first.
-    QStringList recentFiles() const { return recent_; }
+    QStringList recentFiles() const;
+
+    // Keeps the recent-file list, the options, the window's place and size
+    // and its toolbar in the settings for the next run.
+    void saveSettings();
 
     // Reads the lock keys' state into the CAP, NUM and SCRL panes; the
     // native modifiers are those of the last key event.
@@ -43,8 +44,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    void loadSettings();
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -61,6 +64,5 @@ private:
     QAction* recentPlaceholder_ = nullptr;
     QList<QAction*> recentActions_;
     QMap<int, QAction*> actions_;
-    QStringList recent_;
     quint32 lastNativeModifiers_ = 0;
 };

@@ -62,7 +62,8 @@ void QtBackend::pointerPlaced(int clientX, int clientY)
 
 bool QtBackend::chooseFile(const std::string& filterText, const std::string& pattern, std::string& path)
 {
-    QString chosen = QFileDialog::getOpenFileName(nullptr, QString(), QString(), fromUtf8(qtFileFilter(filterText, pattern)));
+    QString chosen =
+        QFileDialog::getOpenFileName(nullptr, QString(), fromUtf8(path), fromUtf8(qtFileFilter(filterText, pattern)));
     if (chosen.isEmpty())
         return false;
     path = QFileInfo(chosen).absoluteFilePath().toStdString();
