@@ -160,9 +160,20 @@ bool brushInterpolation()
     return gBrushTrail.interpolate == 1;
 }
 
+std::string readMePath()
+{
+    std::string beside = std::string(gImageInfo.dir) + README_NAME;
+    std::string installed =
+        (std::filesystem::path(gImageInfo.dir) / OCHRE_DATA_FROM_PROGRAM / README_NAME).lexically_normal().string();
+    std::error_code error;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+        return installed;
+    return beside;
+}
+
 void showReadMe()
 {
-    openTextFile(std::string(gImageInfo.dir) + README_NAME);
+    openTextFile(readMePath());
 }
 
 void COchrelabView::onCommand(int id)

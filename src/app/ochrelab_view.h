@@ -43,7 +43,12 @@ void setStartFile(const char* path);
 
 constexpr const char* README_NAME = "ReadMe_Ochrelab.txt";
 
-// Shows the usage text beside the program to the operator.
+// Returns the usage text's path: beside the program where it is there, else
+// in the installed data folder; the path beside the program when neither
+// holds it.
+std::string readMePath();
+
+// Shows the usage text to the operator.
 void showReadMe();
 
 // The continuous brush option (off at start): the desktop sets it from its

@@ -22,6 +22,7 @@
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/main_frame.h"
 #include "platform/qt/view_widget.h"
+#include "offscreen_application.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,30 +41,12 @@ struct NotingView : ViewHandlers {
     void onCommand(int id) override { commands.push_back(id); }
 };
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "main_frame_test";
-    static char* argv[] = {name, nullptr};
-    static std::string home = makeTempDir();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    // Settings go to a directory of the test's own.
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    // Never destroyed: Qt's own statics (the input devices of synthetic key
-    // events) would otherwise go before it at exit.
-    static QApplication& app = *new QApplication(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromUtf8("アプリケーション ウィザードで生成されたローカル アプリケーション"));
-    QCoreApplication::setApplicationName(QStringLiteral("Ochrelab"));
-    return app;
-}
-
 struct Frame : ::testing::Test {
     RecordingBackend backend;
     NotingView view;
     void SetUp() override
     {
-        application();
+        offscreenApplication();
         installPlatform(&backend, &view);
     }
 };
@@ -291,7 +274,7 @@ TEST_F(Frame, ContinuousBrushIsACheckItemOffByDefaultAndKeptInTheSettings)
 
 TEST(AboutBox, ShowsIconVersionOwnLineAndOk)
 {
-    application();
+    offscreenApplication();
     CAboutDlg about;
     EXPECT_EQ(text(about.windowTitle()), "バージョン情報 Ochrelab");
     QStringList texts;

@@ -59,8 +59,10 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the built ochrelab program with arguments in directory cwd (no shell).
-RunResult runProgram(const std::vector<std::string>& args, const std::string& cwd);
+// Runs the built ochrelab program, or another, with arguments in directory
+// cwd (no shell).
+RunResult runProgram(const std::vector<std::string>& args, const std::string& cwd,
+                     const std::string& program = OCHRE_BINARY);
 
 // Writes script text into dir and runs it with --script (and --shot when
 // shotPath is not empty).

@@ -4,12 +4,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 
 #include "app/commands.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/main_frame.h"
+#include "platform/qt/usage_text.h"
 #include "platform/qt/view_widget.h"
 
 namespace {
@@ -72,9 +72,7 @@ bool QtBackend::chooseFile(const std::string& filterText, const std::string& pat
 
 void QtBackend::showTextFile(const std::string& path)
 {
-    // The desktop's viewer for the file's type, given the path as one
-    // argument with no shell between; what it does is not reported.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {fromUtf8(path)});
+    showWithDesktopViewer(fromUtf8(path), frame_);
 }
 
 std::string QtBackend::programPath()
