@@ -21,6 +21,7 @@
 #include "app/recent_files.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/main_frame.h"
+#include "platform/qt/status_pane.h"
 #include "platform/qt/view_widget.h"
 #include "offscreen_application.h"
 #include "support/test_support.h"
@@ -291,6 +292,40 @@ TEST(AboutBox, ShowsIconVersionOwnLineAndOk)
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(text(buttons[0]->text()), "OK");
     EXPECT_TRUE(buttons[0]->isDefault());
+}
+
+TEST_F(Frame, StatusPaneIsTwoLinesHighWrapsElidesAndTipsTheWholeText)
+{
+    const QString density = QString::fromUtf8(
+        "塗装密度の修正（マウスカーソルを目的の領域に置いて、｛9／Ins、0／Del｝キーで密度を変更します。'U'キーでこの機能は解除されます。）");
+    CMainFrame frame;
+    frame.show();
+    StatusPane* pane = frame.findChild<StatusPane*>();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GE(pane->height(), 2 * pane->fontMetrics().lineSpacing());
+    const QSize view = frame.view()->size();
+
+    frame.setStatusText(QString::fromUtf8("レディ"));
+    EXPECT_EQ(pane->shownLines(), QStringList{QString::fromUtf8("レディ")});
+
+    // At the frame's 800 pixels the density text takes both lines, whole.
+    frame.setStatusText(density);
+    QStringList lines = pane->shownLines();
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()), density);
+    EXPECT_EQ(pane->toolTip(), density);
+    EXPECT_EQ(frame.view()->size(), view) << "the view keeps its size";
+
+    // In a narrow window the second line ends in an ellipsis; the tooltip
+    // still holds it all.
+    frame.resize(300, 600);
+    QApplication::processEvents();
+    lines = pane->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_TRUE(density.startsWith(lines[0] + lines[1].chopped(1)));
+    EXPECT_EQ(pane->toolTip(), density);
+    EXPECT_EQ(frame.statusText(), density);
 }
 
 } // namespace

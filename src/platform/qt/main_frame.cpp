@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/lock_keys.h"
+#include "platform/qt/status_pane.h"
 #include "platform/qt/view_widget.h"
 
 namespace {
@@ -135,7 +136,7 @@ void showIndicator(QLabel* pane, bool on)
 } // namespace
 
 CMainFrame::CMainFrame()
-    : view_(new ViewWidget(this)), statusPane_(new QLabel(fromUtf8(READY_TEXT)))
+    : view_(new ViewWidget(this)), statusPane_(new StatusPane(fromUtf8(READY_TEXT)))
 {
     setCentralWidget(view_);
     setWindowTitle(fromUtf8(UNTITLED_TITLE));
@@ -152,7 +153,7 @@ CMainFrame::CMainFrame()
 
 void CMainFrame::setStatusText(const QString& text)
 {
-    statusPane_->setText(text);
+    statusPane_->showText(text);
     statusPane_->repaint();
 }
 

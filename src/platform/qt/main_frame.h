@@ -7,6 +7,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+class StatusPane;
 class ViewWidget;
 
 // The main window: menu bar, toolbar, status bar and the one view. It owns
@@ -55,7 +56,7 @@ private:
     bool takeAccelerator(QKeyEvent* e);
 
     ViewWidget* view_;
-    QLabel* statusPane_;
+    StatusPane* statusPane_;
     QLabel* capPane_ = nullptr;
     QLabel* numPane_ = nullptr;
     QLabel* scrlPane_ = nullptr;

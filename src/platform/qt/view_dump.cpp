@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWidget>
 #include <cstdio>
 #include <vector>
@@ -77,8 +78,12 @@ void replaceFile(const QByteArray& path, const QByteArray& content)
 void dumpFrame(CMainFrame* frame, const QByteArray& path)
 {
     QByteArray text = "title " + frame->windowTitle().toUtf8() + "\n";
+    // A shown tooltip is a label window of the pane it belongs to.
     for (QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
-        text += "pane " + pane->text().toUtf8() + "\n";
+        if (!pane->isWindow())
+            text += "pane " + pane->text().toUtf8() + "\n";
+    if (QToolTip::isVisible())
+        text += "tooltip " + QToolTip::text().toUtf8() + "\n";
     for (QAction* menu : frame->menuBar()->actions())
         text += commandStates("menu", menu->menu()->actions());
     if (auto* bar = frame->findChild<QToolBar*>())
