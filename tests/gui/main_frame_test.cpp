@@ -328,4 +328,26 @@ TEST_F(Frame, StatusPaneIsTwoLinesHighWrapsElidesAndTipsTheWholeText)
     EXPECT_EQ(frame.statusText(), density);
 }
 
+TEST_F(Frame, PlaceSizeAndToolbarAreKeptBetweenRuns)
+{
+    QSettings().clear();
+    {
+        CMainFrame first;
+        EXPECT_EQ(first.pos(), QPoint(0, 0)) << "the first start keeps the frame's own place";
+        EXPECT_EQ(first.size(), QSize(800, 600));
+        first.show();
+        first.move(40, 30);
+        first.resize(700, 500);
+        first.runCommand(ID_VIEW_TOOLBAR);
+        first.close();
+    }
+    CMainFrame second;
+    second.show();
+    EXPECT_EQ(second.pos(), QPoint(40, 30));
+    EXPECT_EQ(second.size(), QSize(700, 500));
+    EXPECT_FALSE(second.findChild<QToolBar*>()->isVisible());
+    EXPECT_FALSE(second.action(ID_VIEW_TOOLBAR)->isChecked());
+    QSettings().clear();
+}
+
 } // namespace
