@@ -78,6 +78,8 @@ void replaceFile(const QByteArray& path, const QByteArray& content)
 void dumpFrame(CMainFrame* frame, const QByteArray& path)
 {
     QByteArray text = "title " + frame->windowTitle().toUtf8() + "\n";
+    QPoint origin = frame->view()->mapToGlobal(QPoint(0, 0));
+    text += "view-origin " + QByteArray::number(origin.x()) + " " + QByteArray::number(origin.y()) + "\n";
     // A shown tooltip is a label window of the pane it belongs to.
     for (QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
         if (!pane->isWindow())
