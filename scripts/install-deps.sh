@@ -4,7 +4,7 @@
 set -e
 PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n \
 libturbojpeg0-dev libtiff-dev libpng-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev \
-xvfb xauth x11-utils x11-xserver-utils xdotool fonts-ipafont-gothic \
+xvfb xauth x11-utils x11-xserver-utils xdotool fonts-ipafont-gothic xdg-utils openbox \
 clang libclang-rt-14-dev \
 libzip-dev libzstd-dev nlohmann-json3-dev libssl-dev"
 missing=""

@@ -22,6 +22,7 @@ constexpr int ID_PREV_PANE = 57681;
 constexpr int ID_VIEW_TOOLBAR = 59392;
 constexpr int ID_VIEW_STATUS_BAR = 59393;
 constexpr int ID_SHOW_README = 32772;
+constexpr int ID_BRUSH_INTERPOLATION = 32783;
 
 constexpr const char* APP_TITLE = "Ochrelab";
 constexpr const char* ABOUT_TEXT = "Ochrelab, Version 3.91";
@@ -45,6 +46,7 @@ constexpr bool commandEnabled(int id)
     case ID_VIEW_STATUS_BAR:
     case ID_APP_ABOUT:
     case ID_SHOW_README:
+    case ID_BRUSH_INTERPOLATION:
         return true;
     default:
         return id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT;

@@ -1,5 +1,6 @@
 #include "app/subsystem_keys.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/document.h"
@@ -48,6 +49,39 @@ Rect brushWindowAtCursor()
 {
     const ViewGeometry& g = gViewGeometry;
     return brushWindow(g, g.cursorImageX, g.cursorImageY, gBrush.brushHalfSize);
+}
+
+// One stamp of the brush of a brush mode at the cursor, shown on the view;
+// alongTrail stamps the whole way from the previous stamp as well.
+void stampBrush(int mode, bool alongTrail)
+{
+    const ViewGeometry& g = gViewGeometry;
+    BrushTrail& trail = gBrushTrail;
+    Point from{trail.lastX, trail.lastY};
+    Point to{g.cursorImageX, g.cursorImageY};
+    trail.lastX = to.x;
+    trail.lastY = to.y;
+    bool freshOnly = mode == EraseFreshPaint;
+    int pair = mode == Painting ? PAIR_PAINTING : freshOnly ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY;
+    bool changed = false;
+    if (!alongTrail) {
+        Rect w = brushWindowAtCursor();
+        noteStamp(mode, w);
+        showBrushStamp(viewDC(), mode == Painting ? stampPaint(w, changed) : stampRemoval(w, freshOnly, changed),
+                       pair);
+    } else {
+        int h = gBrush.brushHalfSize;
+        Rect visible = visibleImageWindow(g);
+        noteStamp(mode, {std::min(from.x, to.x) - h, std::min(from.y, to.y) - h, std::max(from.x, to.x) + h + 1,
+                         std::max(from.y, to.y) + h + 1});
+        Rect stamped = mode == Painting ? stampPaintAlong(from, to, h, visible, changed)
+                                        : stampRemovalAlong(from, to, h, visible, freshOnly, changed);
+        showBrushTrail(viewDC(), stamped, brushWindowAtCursor(), pair);
+    }
+    if (changed) {
+        noteStampChanged();
+        noteWorkChanged();
+    }
 }
 
 int keyQOutcome()
@@ -110,7 +144,7 @@ void keyW()
             return;
         }
     }
-    stampAtCursor(Painting);
+    stampBrush(Painting, false);
     settleEvent(EVENT_KEY_W, OUTCOME_DONE);
 }
 
@@ -120,7 +154,7 @@ void keyE()
     const ModeTransition* t = findTransition(EditMode, EVENT_KEY_E, outcome);
     if (t == nullptr)
         return;
-    stampAtCursor(t->to);
+    stampBrush(t->to, false);
     settleEvent(EVENT_KEY_E, outcome);
 }
 
@@ -202,20 +236,8 @@ int sampleAtCursor(bool markerOnScreen)
 
 void stampAtCursor(int mode)
 {
-    if (mode != Painting && mode != EraseAnyPaint && mode != EraseFreshPaint)
-        return;
-    bool changed = false;
-    Rect window = brushWindowAtCursor();
-    noteStamp(mode, window);
-    if (mode == Painting)
-        showBrushStamp(viewDC(), stampPaint(window, changed), PAIR_PAINTING);
-    else
-        showBrushStamp(viewDC(), stampRemoval(window, mode == EraseFreshPaint, changed),
-                       mode == EraseFreshPaint ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
-    if (changed) {
-        noteStampChanged();
-        noteWorkChanged();
-    }
+    if (mode == Painting || mode == EraseAnyPaint || mode == EraseFreshPaint)
+        stampBrush(mode, gBrushTrail.interpolate == 1);
 }
 
 bool interpretMeasureKey(unsigned key)

@@ -27,6 +27,7 @@ constexpr const char* DENSITY_EDIT_TEXT =
     "塗装密度の修正（マウスカーソルを目的の領域に置いて、｛9／Ins、0／Del｝キーで密度を変更します。'U'キーでこの機能は解除されます。）";
 constexpr const char* CLOSED_POLYGON_FORMAT = "№%d　頂点数＝%d　面積＝%.1f　周囲長＝%.1f";
 constexpr const char* CLOSED_SHORT_POLYGON_FORMAT = "№%d　面積＝%.1f";
+constexpr const char* RESULTS_WRITTEN_FORMAT = "結果ファイルを書き出しました：%s";
 
 constexpr const char* RESULTS_FAILED = "結果ファイルを書き込めませんでした。";
 constexpr const char* FAILURE_LINE = "\n%s（%s）";
@@ -62,6 +63,14 @@ std::string closedPolygonText(int p)
     return formatPrintf(CLOSED_SHORT_POLYGON_FORMAT, p + 1, polygonArea[p]);
 }
 
+// The beginning that the paths of the written result files share.
+std::string resultsWrittenText()
+{
+    std::string base;
+    resultBaseName(gImageInfo.name, base);
+    return formatPrintf(RESULTS_WRITTEN_FORMAT, base.c_str());
+}
+
 std::string statusText(int status)
 {
     switch (status) {
@@ -78,6 +87,7 @@ std::string statusText(int status)
     case STATUS_PAINT_HIDDEN: return HIDDEN_TEXT;
     case STATUS_DENSITY_EDIT: return DENSITY_EDIT_TEXT;
     case STATUS_POLYGON_CLOSED: return closedPolygonText(polygonCount - 1);
+    case STATUS_RESULTS_WRITTEN: return resultsWrittenText();
     default: return {};
     }
 }

@@ -24,6 +24,7 @@ constexpr const char* JOIN_QUESTION = "画像の連結作業を実施しまし�
 constexpr const char* JOIN_SIZE_NOTICE =
     "画像の連結作業を実施する為には、旧画像(%d,%d)⇔新画像(%d,%d)の\n\n"
     "縦・横どちらかのサイズが一致する必要があります。";
+constexpr const char* RECENT_FILE_GONE_FORMAT = "ファイル（%s）が見つからないため、一覧から削除しました。";
 constexpr const char* JOIN_NO_MATCH_NOTICE =
     "旧画像に対して新画像の連結を試みましたが、RGBの一致する行または列は見つかりませんでした。";
 
@@ -34,12 +35,6 @@ constexpr const char* SESSION_IMAGE_MISSING_FORMAT = "作業の画像ファイ�
 constexpr const char* SESSION_IMAGE_SIZE_CHANGED_FORMAT = "作業の画像ファイル（%s）のファイルサイズが保存時と違います。";
 constexpr const char* SESSION_IMAGE_CHANGED_FORMAT = "作業の画像ファイル（%s）の内容が保存時と違います。";
 constexpr const char* SESSION_SIZE_MISMATCH_FORMAT = "画像の大きさが作業の大きさ（%d×%d）と違います。";
-constexpr const char* SESSION_FILTER_TEXT = "作業ファイル（*.ochrelab）";
-constexpr const char* SESSION_FILTER_PATTERN = "*.ochrelab";
-constexpr const char* READABLE_FILTER_TEXT =
-    "読み込めるすべてのファイル（*.bmp , *.jpg , *.jpeg , *.tif , *.tiff , *.png , *.ochrelab）";
-constexpr const char* READABLE_FILTER_PATTERN =
-    "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tiff;*.TIFF;*.png;*.PNG;*.ochrelab;*.OCHRELAB";
 
 constexpr const char* UNDONE_FORMAT = "元に戻しました：%s";
 constexpr const char* REDONE_FORMAT = "やり直しました：%s";
@@ -59,11 +54,12 @@ constexpr int STATUS_REMOVING_ANY = 10;
 constexpr int STATUS_PAINT_HIDDEN = 11;
 constexpr int STATUS_DENSITY_EDIT = 12;
 constexpr int STATUS_POLYGON_CLOSED = 13;
+constexpr int STATUS_RESULTS_WRITTEN = 14;
 
 // Writes a status text, its placeholders filled from the work and the
 // cursor: the size step, the cursor's image point, the current level's
-// percentage, the current region's colour and number, or for a closed
-// polygon the last recorded one.
+// percentage, the current region's colour and number, for a closed polygon
+// the last recorded one, or for written results the image's result base.
 void showStatus(int status);
 
 // Returns the box text for a refused 'S': one line for each result file that

@@ -38,6 +38,7 @@ const ModeTransition MODE_TABLE[] = {
     {modeBit(Idle),                           EVENT_KEY_V,            OUTCOME_PAINT_SHOWN,    SAME_MODE,       STATUS_READY,                  REDRAW_IN_PLACE},
     {modeBit(Idle),                           EVENT_KEY_D,            OUTCOME_YES,            SAME_MODE,       STATUS_READY,                  REDRAW_KEPT},
     {modeBit(Idle),                           EVENT_KEY_D,            OUTCOME_NO,             SAME_MODE,       STATUS_NONE,                   REDRAW_KEPT},
+    {modeBit(Idle),                           EVENT_KEY_S,            OUTCOME_RESULTS_WRITTEN, SAME_MODE,      STATUS_RESULTS_WRITTEN,        REDRAW_NONE},
     {modeBit(Idle),                           EVENT_KEY_S,            OUTCOME_ANY,            SAME_MODE,       STATUS_NONE,                   REDRAW_NONE},
     {modeBit(Idle),                           EVENT_KEY_C,            OUTCOME_YES,            Idle,            STATUS_READY,                  REDRAW_CLEARED},
     {modeBit(Idle),                           EVENT_KEY_C,            OUTCOME_NO,             SAME_MODE,       STATUS_NONE,                   REDRAW_KEPT},

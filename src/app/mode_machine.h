@@ -52,6 +52,7 @@ constexpr int OUTCOME_TO_TRACE = 10;   // a press on the anchor pixel
 constexpr int OUTCOME_PAINT_HIDDEN = 11;
 constexpr int OUTCOME_PAINT_SHOWN = 12;
 constexpr int OUTCOME_STROKE = 13;     // the step undone or redone was a brush stroke
+constexpr int OUTCOME_RESULTS_WRITTEN = 14; // every result file was written
 
 // How an event ends the handling of its message.
 constexpr int REDRAW_NONE = 0;

@@ -20,24 +20,51 @@ public:
     void onCommand(int id) override;
     bool onCloseRequest() override;
     void onTimer(int slot) override;
+    void onMouseWheel(int x, int y, int delta, unsigned keys) override;
 };
 
-constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";
-constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.jpg";
-// The images the intake reads, in either case.
-constexpr const char* IMAGE_FILTER_TEXT = "すべての画像ファイル（*.bmp , *.jpg , *.jpeg , *.tif , *.tiff , *.png）";
-constexpr const char* IMAGE_FILTER_PATTERN = "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tiff;*.TIFF;*.png;*.PNG";
+// The open dialogs' entries: each a name, and its patterns, which the dialog
+// shows after the name. Everything the program reads first, then the images
+// (every name the intake reads, in either case), then the work files.
+constexpr const char* READABLE_FILTER_TEXT = "読み込めるすべてのファイル";
+constexpr const char* READABLE_FILTER_PATTERN =
+    "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tiff;*.TIFF;*.png;*.PNG;*.ochrelab;*.OCHRELAB";
+constexpr const char* OPEN_FILTER_TEXT = "画像ファイル";
+constexpr const char* OPEN_FILTER_PATTERN = "*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tiff;*.TIFF;*.png;*.PNG";
+constexpr const char* SESSION_FILTER_TEXT = "作業ファイル";
+constexpr const char* SESSION_FILTER_PATTERN = "*.ochrelab;*.OCHRELAB";
 
-// File Open: settles unsaved work, then asks for an image or a session
-// file; once an image is accepted, keeps the one shown so far as the old
-// image, reads the new one and resets the work. A cancelled or refused open
-// changes nothing.
+// File Open: settles unsaved work, then asks for an image or a work file,
+// starting in the folder of the image shown, and opens it with openFile. A
+// cancelled open changes nothing.
 void fileOpen();
+
+// Opens a chosen file, as File Open and the recent-file list do: a work file
+// as a session, else once the image is accepted, keeps the image shown so
+// far as the old image, reads the new one, resets the work and asks for the
+// new image's placement; either goes to the top of the recent-file list. A
+// refused file changes nothing but its message. Returns 0, or
+// INTAKE_REFUSED.
+int openFile(const char* path);
+
+// The file named on the command line, opened by the start of work instead
+// of the sample; the sample is shown when it is refused.
+void setStartFile(const char* path);
 
 constexpr const char* README_NAME = "ReadMe_Ochrelab.txt";
 
-// Shows the usage text beside the program to the operator.
+// Returns the usage text's path: beside the program where it is there, else
+// in the installed data folder; the path beside the program when neither
+// holds it.
+std::string readMePath();
+
+// Shows the usage text to the operator.
 void showReadMe();
+
+// The continuous brush option (off at start): the desktop sets it from its
+// settings, the runner from its option lines; its menu command toggles it.
+void setBrushInterpolation(bool on);
+bool brushInterpolation();
 
 // The start of work at the first paint.
 void startWork();

@@ -26,5 +26,5 @@ void writeResultsCommand()
     std::string failure = resultFailureText(info.name, outline, paint, bitmap);
     if (!failure.empty())
         messageBox(failure, MB_OK);
-    settleEvent(EVENT_KEY_S, OUTCOME_YES);
+    settleEvent(EVENT_KEY_S, failure.empty() ? OUTCOME_RESULTS_WRITTEN : OUTCOME_YES);
 }

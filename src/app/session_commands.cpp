@@ -132,7 +132,7 @@ bool chooseSessionImage(const std::string& sessionPath, const SessionImage& imag
         return false;
     FileDialogRequest r;
     r.kind = DIALOG_OPEN;
-    r.filters = {{IMAGE_FILTER_TEXT, IMAGE_FILTER_PATTERN}, {OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN}};
+    r.filters = {{OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN}};
     if (!getFileName(r, imagePath))
         return false;
     chosen = true;

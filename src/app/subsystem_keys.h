@@ -31,5 +31,6 @@ bool interpretImageOperationKey(unsigned key);
 int sampleAtCursor(bool markerOnScreen);
 
 // One stamp of the brush of a brush mode (Painting, EraseAnyPaint,
-// EraseFreshPaint) at the cursor, recomposed and framed on the view.
+// EraseFreshPaint) at the cursor, recomposed and framed on the view; with
+// the continuous brush on, stamps along the way from the previous stamp.
 void stampAtCursor(int mode);

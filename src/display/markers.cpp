@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/outline_trace.h"
 #include "display/render.h"
 #include "image/image_store.h"
 
@@ -74,6 +75,7 @@ void restoreFromDisplay(ViewSurface& dc, Rect r)
     saveBlock(r.left, r.top, w, h);
     packPatch(h, w);
     blitToView(dc, r.left, r.top, w, h);
+    redrawOutlinesIn(dc, r);
 }
 
 void drawSamplingMarker(ViewSurface& dc, Rect r, uint32_t colour, int pair)
@@ -130,6 +132,7 @@ void drawBrushFrame(ViewSurface& dc, Rect r, int pair)
     int h = std::min(r.bottom - r.top, PATCH_SIZE);
     // The patch goes to the window once, already framed.
     packDisplayBlock(r.left, r.top, w, h);
+    redrawOutlinesInBlock(BlitBuffer, r.left, r.top, w, h);
     writeFrame(BlitBuffer, w, w, h, pair);
     blitToView(dc, r.left, r.top, w, h);
 }
@@ -170,4 +173,28 @@ void showBrushFrame(ViewSurface& dc, Rect r, int pair)
 void showBrushStamp(ViewSurface& dc, Rect window, int pair)
 {
     showBrushFrame(dc, recomposeWindow(window), pair);
+}
+
+namespace {
+
+// Puts a client rectangle of DisplayBuffer on the view with its outlines, in
+// one block of any size the view has.
+void showComposedArea(ViewSurface& dc, Rect r)
+{
+    Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min({r.right, dc.width(), MAX_VIEW_WIDTH}),
+           std::min({r.bottom, dc.height(), MAX_VIEW_HEIGHT})};
+    if (!rectShown(c))
+        return;
+    int w = c.right - c.left, h = c.bottom - c.top;
+    packDisplayBlock(c.left, c.top, w, h);
+    redrawOutlinesInBlock(BlitBuffer, c.left, c.top, w, h);
+    blitToView(dc, c.left, c.top, w, h);
+}
+
+} // namespace
+
+void showBrushTrail(ViewSurface& dc, Rect trail, Rect lastStamp, int pair)
+{
+    showComposedArea(dc, recomposeWindow(trail));
+    showBrushFrame(dc, overlayRect(gViewGeometry, lastStamp), pair);
 }

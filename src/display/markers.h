@@ -69,3 +69,8 @@ void showBrushFrame(ViewSurface& dc, Rect r, int pair);
 // Recomposes the image window (image pixels) whose labels a stamp changed and
 // moves the brush frame of a pair onto it.
 void showBrushStamp(ViewSurface& dc, Rect window, int pair);
+
+// Recomposes the image window that stamps along a stroke changed, puts it on
+// the view, and moves the brush frame of a pair onto the last stamp's
+// window.
+void showBrushTrail(ViewSurface& dc, Rect trail, Rect lastStamp, int pair);

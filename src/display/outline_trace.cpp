@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "image/image_store.h"
 #include "platform/platform.h"
 
 TracePixel tracePixels[MAX_TRACE_PIXELS + 1];
@@ -12,6 +13,49 @@ int traceEnd = 0;
 int rubberBandLength = 0;
 int rubberBandEnd[2];
 int traceRoomExhausted = 0;
+
+namespace {
+
+// The outline colour as a view pixel (0x00RRGGBB).
+constexpr uint32_t OUTLINE_PIXEL = 0x00FF0000;
+
+// The outline pixels of the last full redraw, by client row: the columns of
+// row y are drawnColumns[drawnRowStart[y]] up to drawnRowStart[y + 1].
+int drawnRowStart[MAX_VIEW_HEIGHT + 1];
+int32_t drawnColumns[MAX_TRACE_PIXELS];
+int drawnRows = 0;
+
+void indexDrawnOutlines(const TracePixel* records, int count, int viewRows)
+{
+    drawnRows = std::clamp(viewRows, 0, MAX_VIEW_HEIGHT);
+    std::fill(drawnRowStart, drawnRowStart + drawnRows + 1, 0);
+    for (int i = 0; i < count; ++i)
+        if (records[i].colour != CLR_INVALID && records[i].y < drawnRows)
+            ++drawnRowStart[records[i].y + 1];
+    for (int y = 0; y < drawnRows; ++y)
+        drawnRowStart[y + 1] += drawnRowStart[y];
+    // Each row's start moves on while it is filled and is moved back after.
+    for (int i = 0; i < count; ++i)
+        if (records[i].colour != CLR_INVALID && records[i].y < drawnRows)
+            drawnColumns[drawnRowStart[records[i].y]++] = records[i].x;
+    for (int y = drawnRows; y > 0; --y)
+        drawnRowStart[y] = drawnRowStart[y - 1];
+    drawnRowStart[0] = 0;
+}
+
+// Calls mark(x, y) for every outline pixel of the last full redraw inside r.
+template <typename Mark>
+void forEachDrawnPixelIn(Rect r, Mark mark)
+{
+    int top = std::max(r.top, 0);
+    int bottom = std::min(r.bottom, drawnRows);
+    for (int y = top; y < bottom; ++y)
+        for (int i = drawnRowStart[y]; i < drawnRowStart[y + 1]; ++i)
+            if (drawnColumns[i] >= r.left && drawnColumns[i] < r.right)
+                mark(drawnColumns[i], y);
+}
+
+} // namespace
 
 void clearOutlineTrace()
 {
@@ -68,7 +112,6 @@ int lineCoordinates(Point start, Point end, TracePixel* out, int capacity)
 void saveAndPaintOutline(TracePixel* records, int count, Rect& changed)
 {
     constexpr int READ_AHEAD = 96;
-    constexpr uint32_t OUTLINE_PIXEL = 0x00FF0000;
     ViewSurface& dc = viewDC();
     uint32_t* shown = dc.mutablePixels();
     const int w = dc.width();
@@ -198,10 +241,28 @@ int redrawOutlines()
     saveAndPaintOutline(tracePixels, painter.r, changed);
     if (changed.left < changed.right)
         viewDC().markDirty(changed);
+    indexDrawnOutlines(tracePixels, painter.r, viewDC().height());
     if (vertexCount > s) {
         Point anchor = vertexScreenPosition(g, outlineVertices[vertexCount - 1]);
         tracePixels[painter.r].x = anchor.x;
         tracePixels[painter.r].y = anchor.y;
     }
     return painter.r;
+}
+
+void forgetDrawnOutlines()
+{
+    drawnRows = 0;
+}
+
+void redrawOutlinesIn(ViewSurface& dc, Rect r)
+{
+    forEachDrawnPixelIn(r, [&dc](int x, int y) { dc.setPixel(x, y, static_cast<uint32_t>(OUTLINE_COLOUR)); });
+}
+
+void redrawOutlinesInBlock(uint32_t* block, int left, int top, int w, int h)
+{
+    forEachDrawnPixelIn({left, top, left + w, top + h}, [&](int x, int y) {
+        block[static_cast<size_t>(y - top) * w + (x - left)] = OUTLINE_PIXEL;
+    });
 }

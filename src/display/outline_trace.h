@@ -53,3 +53,16 @@ Point vertexScreenPosition(const ViewGeometry& g, VertexPoint v);
 // the index of the anchor record (the record count), -1 when the placement
 // has no polygon unit.
 int redrawOutlines();
+
+// Forgets which outline pixels the last full redraw drew: a full redraw
+// composes the view over them before it draws the outlines again.
+void forgetDrawnOutlines();
+
+// Draws again, in the outline colour, the outline pixels of the last full
+// redraw that lie inside the client rectangle r: DisplayBuffer holds no
+// outlines, so whatever is put back from it would otherwise wipe them.
+void redrawOutlinesIn(ViewSurface& dc, Rect r);
+
+// The same for a packed block of w x h pixels (0x00RRGGBB) that shows the
+// client rectangle whose top-left is (left, top), before it goes on the view.
+void redrawOutlinesInBlock(uint32_t* block, int left, int top, int w, int h);

@@ -445,6 +445,7 @@ void renderView(ViewSurface& dc, bool pointerFollowsBrush, int key, ImageInfo in
         blitToView(dc, 0, top, w, rows);
     }
 
+    forgetDrawnOutlines();
     if (ClientOrigin[0] < 0)
         return;
     int n = redrawOutlines();

@@ -224,6 +224,39 @@ Point clientToZoomed(ViewGeometry g, int px, int py)
     return {g.scrollX - g.imageLeft + px, g.scrollY - g.imageTop + py};
 }
 
+namespace {
+
+int floorDiv(int a, int b)
+{
+    int q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+// The image column under client column p at zoom factor z, counted from
+// the first shown column placed at client column origin; a point in the
+// margin before the image gives a column before it.
+int imageColumnAt(int z, int first, int origin, int p)
+{
+    return z <= -2 ? first + (p - origin) * -z : first + floorDiv(p - origin, z);
+}
+
+// The centre column that places image column x at client column p: the
+// placement puts the centre's pixel at the view's middle pixel.
+int centreFor(int z, int x, int middle, int p, int imageSide)
+{
+    int c = z <= -2 ? x - -z * (p - middle) : x - floorDiv(p - middle, z);
+    return std::clamp(c, 0, std::max(imageSide - 1, 0));
+}
+
+} // namespace
+
+Point centreKeepingPoint(const ViewGeometry& g, int zoom, int viewW, int viewH, int imgW, int imgH, Point p)
+{
+    int x = imageColumnAt(g.zoomFactor, g.scrollX, g.imageLeft, p.x);
+    int y = imageColumnAt(g.zoomFactor, g.scrollY, g.imageTop, p.y);
+    return {centreFor(zoom, x, (viewW - 1) / 2, p.x, imgW), centreFor(zoom, y, (viewH - 1) / 2, p.y, imgH)};
+}
+
 void locateCursor(int clientX, int clientY)
 {
     ViewGeometry& g = gViewGeometry;
@@ -232,14 +265,22 @@ void locateCursor(int clientX, int clientY)
     g.cursorImageY = p.y;
 }
 
+Rect visibleImageWindow(const ViewGeometry& g)
+{
+    // Clipping to the image store as well keeps windows inside WorkImage
+    // whatever the placement holds.
+    return {std::max(g.scrollX, 0), std::max(g.scrollY, 0),
+            std::min(g.scrollX + g.visibleColumns, MAX_IMAGE_WIDTH),
+            std::min(g.scrollY + g.visibleRows, MAX_IMAGE_HEIGHT)};
+}
+
 Rect brushWindow(const ViewGeometry& g, int cx, int cy, int h)
 {
-    // Clipping to the image store as well keeps the window inside WorkImage
-    // whatever the placement holds.
-    int left = std::max({cx - h, g.scrollX, 0});
-    int top = std::max({cy - h, g.scrollY, 0});
-    int right = std::min({cx + h + 1, g.scrollX + g.visibleColumns, MAX_IMAGE_WIDTH});
-    int bottom = std::min({cy + h + 1, g.scrollY + g.visibleRows, MAX_IMAGE_HEIGHT});
+    Rect v = visibleImageWindow(g);
+    int left = std::max(cx - h, v.left);
+    int top = std::max(cy - h, v.top);
+    int right = std::min(cx + h + 1, v.right);
+    int bottom = std::min(cy + h + 1, v.bottom);
     // An empty window keeps no position: a cursor far outside the image would
     // otherwise name cells beyond the store's rows.
     if (right <= left || bottom <= top)

@@ -67,8 +67,18 @@ Point imageToClient(ViewGeometry g, int x, int y);
 // Position in display pixels of the whole zoomed image under a client point.
 Point clientToZoomed(ViewGeometry g, int px, int py);
 
+// Returns the centre with which placeView at the zoom factor shows the image
+// pixel now under client point p (under the placement g) at p again, held
+// inside the image: the view then zooms around the pointer as far as its
+// placement allows.
+Point centreKeepingPoint(const ViewGeometry& g, int zoom, int viewW, int viewH, int imgW, int imgH, Point p);
+
 // Sets the cursor's image position from a client point.
 void locateCursor(int clientX, int clientY);
+
+// Returns the visible part of the image, inside the image store, in image
+// pixels (right and bottom exclusive).
+Rect visibleImageWindow(const ViewGeometry& g);
 
 // Returns the square of half-size h around image pixel (cx, cy), clipped to
 // the visible part of the image, in image pixels (right and bottom exclusive).

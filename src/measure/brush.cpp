@@ -3,6 +3,7 @@
 #include <algorithm>
 
 BrushSize gBrush;
+BrushTrail gBrushTrail;
 
 void setBrushStep(int step)
 {

@@ -14,6 +14,18 @@ struct BrushSize {
 
 extern BrushSize gBrush;
 
+// The continuous brush: with interpolate 1 a mouse move stamps at every
+// image pixel of the way from the previous stamp, so that a fast stroke
+// leaves no gap. It is the operator's choice, kept by the desktop, not part
+// of the work.
+struct BrushTrail {
+    int interpolate;
+    int lastX; // image pixel of the previous stamp
+    int lastY;
+};
+
+extern BrushTrail gBrushTrail;
+
 // Sets the size step (1 to 12) and the half-size that goes with it.
 void setBrushStep(int step);
 

@@ -245,6 +245,18 @@ void deliverMButtonDblClk(int x, int y)
     drain();
 }
 
+void deliverMouseWheel(int x, int y, int steps, unsigned keys)
+{
+    for (int i = 0; i < steps; ++i) {
+        theView->onMouseWheel(x, y, WHEEL_DELTA, keys);
+        drain();
+    }
+    for (int i = 0; i > steps; --i) {
+        theView->onMouseWheel(x, y, -WHEEL_DELTA, keys);
+        drain();
+    }
+}
+
 void deliverCommand(int id)
 {
     theView->onCommand(id);

@@ -37,7 +37,14 @@ struct FileDialogRequest {
     std::vector<FileFilter> filters;
     // The file a save dialog proposes, as a full path.
     std::string proposedPath;
+    // The folder an open dialog starts in; empty for the dialog's own choice.
+    std::string startFolder;
 };
+
+// Wheel messages: the rotation of one step, and the keys held with it.
+constexpr int WHEEL_DELTA = 120;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
 
 class PlatformBackend {
 public:
@@ -90,6 +97,10 @@ public:
     virtual bool onCloseRequest() { return true; }
     // A timer set with setTimer fell due.
     virtual void onTimer(int) {}
+    // One step of the wheel at client (x, y): delta is WHEEL_DELTA away from
+    // the user, -WHEEL_DELTA toward; keys holds MK_SHIFT and MK_CONTROL. A
+    // view that does not scroll ignores it.
+    virtual void onMouseWheel(int, int, int, unsigned) {}
 };
 
 void installPlatform(PlatformBackend* backend, ViewHandlers* view);
@@ -130,6 +141,9 @@ void deliverLButtonDown(int x, int y);
 void deliverRButtonDown(int x, int y);
 void deliverLButtonDblClk(int x, int y);
 void deliverMButtonDblClk(int x, int y);
+// Wheel steps at a client point, positive away from the user; each step is
+// its own message, handled with its paint before the next.
+void deliverMouseWheel(int x, int y, int steps, unsigned keys);
 void deliverCommand(int id);
 // The main window is asked to close; returns whether it may.
 bool deliverCloseRequest();

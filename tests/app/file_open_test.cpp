@@ -15,6 +15,7 @@
 #include "app/commands.h"
 #include "app/edit_mode.h"
 #include "app/ochrelab_view.h"
+#include "app/recent_files.h"
 #include "display/view_geometry.h"
 #include "image/image_store.h"
 #include "measure/region_table.h"
@@ -48,6 +49,7 @@ struct FileOpen : ::testing::Test {
         std::filesystem::current_path(dir);
         backend.program = dir + "/ochrelab";
         installPlatform(&backend, &view);
+        gRecentFiles.count = 0;
         deliverResize(80, 60);
         backend.lines.clear();
     }
@@ -222,10 +224,10 @@ TEST_F(FileOpen, DialogOffersEveryReadableImageFirst)
     std::vector<std::string> patterns = lines(backend.openPattern);
     ASSERT_EQ(texts.size(), 3u);
     ASSERT_EQ(patterns.size(), 3u);
-    EXPECT_EQ(texts[1], "画像ファイル（*.bmp , *.jpg）");
-    EXPECT_EQ(patterns[1], "*.bmp;*.jpg");
-    EXPECT_EQ(texts[2], "作業ファイル（*.ochrelab）");
-    EXPECT_EQ(patterns[2], "*.ochrelab");
+    // Each name once, its patterns shown by the dialog after it.
+    EXPECT_EQ(texts[1], "画像ファイル");
+    EXPECT_EQ(texts[2], "作業ファイル");
+    EXPECT_EQ(patterns[2], "*.ochrelab;*.OCHRELAB");
     std::vector<std::string> offered;
     std::stringstream first(patterns[0]);
     for (std::string p; std::getline(first, p, ';');) {
@@ -237,8 +239,8 @@ TEST_F(FileOpen, DialogOffersEveryReadableImageFirst)
     for (const char* p : {"*.bmp", "*.BMP", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.tif", "*.TIF", "*.tiff", "*.TIFF",
              "*.png", "*.PNG"})
         EXPECT_NE(std::find(offered.begin(), offered.end(), p), offered.end()) << p;
-    for (const char* p : {"*.tif", "*.tiff", "*.png"})
-        EXPECT_NE(texts[0].find(p), std::string::npos) << p;
+    for (const std::string& t : texts)
+        EXPECT_EQ(t.find("*."), std::string::npos) << t;
 }
 
 // A TIFF opens as a JPEG does, with the status line telling what of the
@@ -270,6 +272,126 @@ TEST_F(FileOpen, TiffOpensWithItsPagesAndAlphaToldAndTheOldImageKept)
     EXPECT_EQ(OldImageInfo.width, 30);
     EXPECT_EQ(OldImagePlane[19][29], quadOf(FIRST_COLOUR));
     EXPECT_TRUE(std::filesystem::exists(dir + "/work.bmp"));
+}
+
+std::vector<std::string> recentList()
+{
+    std::vector<std::string> list;
+    for (int i = 0; i < gRecentFiles.count; ++i)
+        list.push_back(gRecentFiles.paths[i]);
+    return list;
+}
+
+TEST_F(FileOpen, TheDialogStartsInTheFolderOfTheImageShown)
+{
+    fileOpen();
+    EXPECT_EQ(backend.openStartedIn, dir) << "the sample's bare name is in the current directory";
+    std::filesystem::create_directory(dir + "/site");
+    open(bitmap("site/wall.bmp", 4, 4, FIRST_COLOUR));
+    fileOpen();
+    EXPECT_EQ(backend.openStartedIn, dir + "/site");
+}
+
+TEST_F(FileOpen, OpenedFilesGoToTheTopOfTheRecentListOnce)
+{
+    std::string a = bitmap("a.bmp", 4, 4, FIRST_COLOUR), b = bitmap("b.bmp", 4, 4, FIRST_COLOUR),
+                c = bitmap("c.bmp", 4, 4, FIRST_COLOUR), d = bitmap("d.bmp", 4, 4, FIRST_COLOUR),
+                e = bitmap("e.bmp", 4, 4, FIRST_COLOUR);
+    for (const std::string& path : {a, b, a})
+        open(path);
+    EXPECT_EQ(recentList(), (std::vector<std::string>{a, b}));
+    open(dir + "/none.bmp");
+    EXPECT_EQ(recentList(), (std::vector<std::string>{a, b})) << "a refused file is not listed";
+    for (const std::string& path : {c, d, e})
+        open(path);
+    EXPECT_EQ(recentList(), (std::vector<std::string>{e, d, c, a})) << "four entries";
+}
+
+TEST_F(FileOpen, ARecentEntryOpensAsFileOpenDoes)
+{
+    std::string first = bitmap("first.bmp", 30, 20, FIRST_COLOUR);
+    std::string second = bitmap("second.bmp", 12, 10, SECOND_COLOUR);
+    open(first);
+    open(second);
+    gRegionTable.currentRegion = 3;
+    EditMode = ColourSearch;
+    backend.lines.clear();
+    PendingViewKey = UNTOUCHED_KEY;
+
+    deliverCommand(ID_FILE_MRU_FILE1 + 1);
+    EXPECT_EQ(backend.lines, std::vector<std::string>{"title 面積集計 - Ochrelab : " + first});
+    EXPECT_EQ(gImageInfo.width, 30);
+    EXPECT_EQ(OldImageInfo.width, 12) << "the image shown before is the old image";
+    EXPECT_EQ(gRegionTable.currentRegion, 1);
+    EXPECT_EQ(EditMode, Idle);
+    EXPECT_EQ(PendingViewKey, 0) << "the open's own paint took its request";
+    EXPECT_EQ(recentList(), (std::vector<std::string>{first, second}));
+}
+
+TEST_F(FileOpen, ARecentEntryWhoseFileIsGoneIsDroppedWithABox)
+{
+    std::string gone = bitmap("gone.bmp", 30, 20, FIRST_COLOUR);
+    std::string shown = bitmap("shown.bmp", 12, 10, SECOND_COLOUR);
+    open(gone);
+    open(shown);
+    std::filesystem::remove(gone);
+    backend.lines.clear();
+
+    deliverCommand(ID_FILE_MRU_FILE1 + 1);
+    EXPECT_EQ(backend.lines,
+              std::vector<std::string>{"box ok ファイル（" + gone + "）が見つからないため、一覧から削除しました。"});
+    EXPECT_EQ(recentList(), std::vector<std::string>{shown});
+    EXPECT_STREQ(gImageInfo.name, shown.c_str());
+    backend.lines.clear();
+    deliverCommand(ID_FILE_MRU_FILE1 + 1);
+    deliverCommand(ID_FILE_MRU_FILE1 + 3);
+    EXPECT_TRUE(backend.lines.empty()) << "no entry there";
+}
+
+TEST_F(FileOpen, TheContinuousBrushCommandTurnsTheOptionOnAndOff)
+{
+    EXPECT_FALSE(brushInterpolation());
+    deliverCommand(ID_BRUSH_INTERPOLATION);
+    EXPECT_TRUE(brushInterpolation());
+    deliverCommand(ID_BRUSH_INTERPOLATION);
+    EXPECT_FALSE(brushInterpolation());
+}
+
+// The start of work once more, as the first paint of a program given a file.
+struct NamedFileStart : FileOpen {
+    void start(const std::string& named)
+    {
+        setStartFile(named.c_str());
+        WorkStarted = 0;
+        PendingViewKey = VIEW_FIRST_PAINT;
+        backend.lines.clear();
+        deliverPaint();
+        setStartFile("");
+    }
+};
+
+TEST_F(NamedFileStart, ANamedFileIsShownInsteadOfTheSample)
+{
+    std::string named = bitmap("named.bmp", 30, 20, FIRST_COLOUR);
+    start(named);
+    EXPECT_EQ(backend.lines, std::vector<std::string>{"title 面積集計 - Ochrelab : " + named});
+    EXPECT_STREQ(gImageInfo.name, named.c_str());
+    EXPECT_EQ(gImageInfo.width, 30);
+    // Placed at factor 1 around pixel (14, 9) of the 80 x 60 view.
+    EXPECT_EQ(viewDC().getPixel(39 - 14, 29 - 9), 0x302010u);
+    EXPECT_EQ(recentList(), std::vector<std::string>{named});
+}
+
+TEST_F(NamedFileStart, ARefusedNamedFileGivesItsMessageAndTheSampleIsShown)
+{
+    std::filesystem::copy_file(OCHRE_SAMPLE_JPG, dir + "/Sample.jpg");
+    std::string missing = dir + "/無い.bmp";
+    start(missing);
+    EXPECT_EQ(backend.lines, (std::vector<std::string>{"box ok サンプル画像（" + missing + "）の読み込みに失敗しました。",
+                                                       "title 面積集計 - Ochrelab : Sample.jpg"}));
+    EXPECT_STREQ(gImageInfo.name, "Sample.jpg");
+    EXPECT_GT(gImageInfo.width, 0);
+    EXPECT_TRUE(recentList().empty());
 }
 
 } // namespace

@@ -44,36 +44,48 @@ std::string textOf(const std::filesystem::path& path)
     return s.str();
 }
 
-TEST(Install, PutsProgramUsageTextDesktopEntryAndIconInPlace)
+TEST(Install, FollowsTheDesktopLayout)
 {
     std::string prefix = makeTempDir() + "/inst";
     ASSERT_EQ(runInstall(prefix), 0);
     std::filesystem::path root(prefix);
-    for (const char* file : {"bin/ochrelab", "bin/ReadMe_Ochrelab.txt", "bin/Sample.jpg",
+    for (const char* file : {"bin/ochrelab", "share/ochrelab/ReadMe_Ochrelab.txt", "share/ochrelab/Sample.jpg",
                              "share/applications/ochrelab.desktop", "share/icons/hicolor/scalable/apps/ochrelab.svg",
                              "share/mime/packages/ochrelab.xml"})
         EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
     EXPECT_TRUE((std::filesystem::status(root / "bin/ochrelab").permissions() & std::filesystem::perms::owner_exec) !=
                 std::filesystem::perms::none);
-    EXPECT_EQ(textOf(root / "bin/ReadMe_Ochrelab.txt"), textOf(OCHRE_SOURCE_DIR "/assets/ReadMe_Ochrelab.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "bin"), {}), 1) << "only the program in bin/";
+    EXPECT_EQ(textOf(root / "share/ochrelab/ReadMe_Ochrelab.txt"),
+              textOf(OCHRE_SOURCE_DIR "/assets/ReadMe_Ochrelab.txt"));
 
-    // Started without a file: one named on the command line would not be
-    // loaded as an image anyway.
+    // The entry passes the file a file manager opens with the program, for
+    // the images it reads and its sessions, and starts it where the sample
+    // is.
     std::string entry = textOf(root / "share/applications/ochrelab.desktop");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nExec=" + prefix + "/bin/ochrelab\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nPath=" + prefix + "/bin\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=" + prefix + "/bin/ochrelab %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nPath=" + prefix + "/share/ochrelab\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=ochrelab\n"), std::string::npos);
-    EXPECT_EQ(entry.find('%'), std::string::npos) << "no file argument";
-    // The images it reads, and the session files as the program's own type.
+    // The file a file manager hands over, the images it reads, and the
+    // session files as the program's own type.
     EXPECT_NE(entry.find("\nMimeType=image/bmp;image/jpeg;image/tiff;image/png;application/x-ochrelab-session;\n"),
               std::string::npos)
         << entry;
     std::string mime = textOf(root / "share/mime/packages/ochrelab.xml");
     EXPECT_NE(mime.find("<mime-type type=\"application/x-ochrelab-session\">"), std::string::npos) << mime;
     EXPECT_NE(mime.find("<glob pattern=\"*.ochrelab\"/>"), std::string::npos) << mime;
+
+    // Started where the entry starts it, the installed program shows the
+    // sample and finds its usage text in the data folder.
+    std::string script = makeTempDir() + "/readme.script";
+    writeFile(script, {'m', 'e', 'n', 'u', ' ', 'r', 'e', 'a', 'd', 'm', 'e', '\n'});
+    RunResult run = runProgram({"--script", script}, prefix + "/share/ochrelab", prefix + "/bin/ochrelab");
+    EXPECT_EQ(run.out, "title 面積集計 - Ochrelab : Sample.jpg\nopen-text " + prefix +
+                           "/share/ochrelab/ReadMe_Ochrelab.txt\n");
     std::filesystem::remove_all(root.parent_path());
+    std::filesystem::remove_all(std::filesystem::path(script).parent_path());
 }
 
 } // namespace

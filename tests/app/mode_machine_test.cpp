@@ -80,6 +80,8 @@ TEST(ModeMachine, TheTableMakesEveryTransition)
         {"crop or join kept", Idle, EVENT_IMAGE_OPERATION, OUTCOME_YES, Idle},
         {"image operation while painting", Painting, EVENT_IMAGE_OPERATION, OUTCOME_YES, IGNORED},
         {"'S' while sampling", ColourSearch, EVENT_KEY_S, OUTCOME_YES, IGNORED},
+        {"'S' wrote every result", Idle, EVENT_KEY_S, OUTCOME_RESULTS_WRITTEN, Idle},
+        {"'S' with a failed result", Idle, EVENT_KEY_S, OUTCOME_YES, Idle},
         {"'D' in density correction", DensityEdit, EVENT_KEY_D, OUTCOME_YES, IGNORED},
         {"'V' while painting", Painting, EVENT_KEY_V, OUTCOME_PAINT_HIDDEN, IGNORED},
         {"size key in Idle", Idle, EVENT_SIZE_KEY, OUTCOME_DONE, IGNORED},

@@ -247,4 +247,87 @@ TEST_F(ViewKeys, KeysOutsideTheTableAreIgnoredWithoutARedraw)
         << "'1' and End are ignored in Idle";
 }
 
+TEST_F(ViewKeys, WheelStepsActAsTheScrollKeys)
+{
+    // 1000 x 1000 at factor 1: centre (499, 499), steps of 133 columns and
+    // 100 rows.
+    picture("p.bmp", 1000, 1000, gradient);
+    std::string open = "open p.bmp\n";
+    struct Case {
+        const char* wheel;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"wheel 100 100 1\n", "key 4\n"},
+        {"wheel 100 100 -2\n", "key 5\nkey 5\n"},
+        {"wheel 700 500 3 Shift\n", "key 3\nkey 3\nkey 3\n"},
+        {"wheel 100 100 -1 Shift\n", "key 6\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wheel);
+        Outcome wheel = run(open + c.wheel);
+        Outcome keys = run(open + c.keys);
+        EXPECT_EQ(wheel.out, keys.out);
+        EXPECT_TRUE(wheel.shot.pixels == keys.shot.pixels);
+    }
+    // One step away from the user: centre row 399, scrollY = 100.
+    EXPECT_EQ(run(open + "wheel 100 100 1\n").shot.at(0, 0), gradient(100, 100));
+}
+
+TEST_F(ViewKeys, CtrlWheelZoomsAroundThePointer)
+{
+    // 400 x 300 at factor 1 starts at client (200, 150): pixel (50, 30) is
+    // under the pointer at (250, 180).
+    picture("p.bmp", 400, 300, gradient);
+    std::string open = "open p.bmp\n";
+    struct Case {
+        const char* wheel;
+        int left, top;     // where pixel (0, 0) is shown now
+        int blockX, blockY; // the first client point of pixel (50, 30)
+    };
+    const Case cases[] = {
+        // Factor 2 around (125, 90): the picture starts at (149, 119).
+        {"wheel 250 180 1 Ctrl\n", 149, 119, 249, 179},
+        // Factor 4 around (88, 60): from (47, 59), pixel 50 at 247.
+        {"wheel 250 180 2 Ctrl\n", 47, 59, 247, 179},
+        // Factor -2 around (348, 268): from (225, 165), pixel 50 at 250.
+        {"wheel 250 180 -1 Ctrl\n", 225, 165, 250, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wheel);
+        Picture shot = run(open + c.wheel).shot;
+        EXPECT_EQ(shot.at(c.left, c.top), gradient(0, 0));
+        EXPECT_EQ(shot.at(c.left - 1, c.top), GREY);
+        EXPECT_EQ(shot.at(c.blockX, c.blockY), gradient(50, 30));
+        EXPECT_EQ(shot.at(250, 180), gradient(50, 30)) << "still under the pointer";
+    }
+    // In the colour search the pointer goes back onto its image pixel, as
+    // after the zoom key.
+    std::string searching = open + "move 250 180\nkey Q\n";
+    std::string before = run(searching).out;
+    std::string after = run(searching + "wheel 250 180 1 Ctrl\n").out;
+    ASSERT_EQ(after.compare(0, before.size(), before), 0);
+    EXPECT_EQ(after.substr(before.size(), 15), "cursor 249 179\n");
+}
+
+TEST_F(ViewKeys, RecentEntriesOpenTheirImagesAndGoneOnesAreDropped)
+{
+    picture("a.bmp", 100, 80, gradient);
+    picture("b.bmp", 200, 200, [](int, int) { return FLAT; });
+    Outcome direct = run("open b.bmp\nopen a.bmp\nkey 8\n");
+    // The list is b, a after the opens; entry 2 opens a again and is then
+    // first, so entry 2 is b.
+    Outcome recent = run("open a.bmp\nopen b.bmp\nmenu recent 2\nkey 8\nmenu recent 2\nmenu recent 2\nkey 8\n");
+    std::string titleA = "title 面積集計 - Ochrelab : " + dir + "/a.bmp\n";
+    std::string titleB = "title 面積集計 - Ochrelab : " + dir + "/b.bmp\n";
+    EXPECT_EQ(afterStart(recent.out), titleA + titleB + titleA + titleB + titleA);
+    EXPECT_TRUE(recent.shot.pixels == direct.shot.pixels);
+
+    // A refused file is not listed: entry 2 is none and does nothing.
+    std::filesystem::remove(dir + "/a.bmp");
+    Outcome refused = run("open a.bmp\nopen b.bmp\nmenu recent 2\n");
+    EXPECT_EQ(afterStart(refused.out),
+              "box ok サンプル画像（" + dir + "/a.bmp）の読み込みに失敗しました。 -> ok\n" + titleB);
+}
+
 } // namespace

@@ -204,4 +204,43 @@ TEST_F(ViewRequest, OtherKeysScrollOrReplace)
     EXPECT_EQ(g.scrollY, 649 - 149);
 }
 
+struct KeepPointCase {
+    const char* name;
+    int fromZoom, viewW, viewH, imgW, imgH, cx, cy; // the placement before
+    int toZoom, px, py;                            // the new factor, the pointer
+    int wantX, wantY;                              // the centre that keeps the point
+};
+
+// Each centre was worked out by hand and checked by placing the view around
+// it: the image pixel under the pointer before lands under it again.
+const KeepPointCase KEEP_POINT[] = {
+    // Pixel (700, 550) under (100, 100); at 2 its block starts at (99, 99).
+    {"one to one, in to 2", 1, 800, 600, 2000, 1500, 999, 749, 2, 100, 100, 850, 650},
+    // Pixel (700, 550); at -2 scrollX = 500, (700 - 500) / 2 = 100.
+    {"one to one, out to -2", 1, 800, 600, 2000, 1500, 999, 749, -2, 100, 100, 1298, 948},
+    // Pixel (10, 5) under (244, 166), left of the centre: at 8 the image
+    // starts at (159, 123), pixel 10's block at 239 to 246.
+    {"small image at 4, in to 8", 4, 800, 600, 100, 80, 49, 39, 8, 244, 166, 30, 22},
+    // Column 146 lies past the picture's right edge; the centre it asks for
+    // at 2, -49, is held at 0.
+    {"right margin at 4, out to 2", 4, 800, 600, 100, 80, 49, 39, 2, 790, 300, 0, 39},
+    // At the top factor the zoom keeps the placement: the centre stays.
+    {"16 stays 16", 16, 800, 600, 2000, 1500, 1007, 749, 16, 100, 50, 1007, 749},
+    // Pixel (1000, 752) under (400, 300); at -2 it is shown at 400, 300.
+    {"reduced by 4, in to -2", -4, 800, 600, 2000, 1500, 999, 749, -2, 400, 300, 998, 750},
+};
+
+TEST(CentreKeepingPoint, ZoomsAroundThePointer)
+{
+    for (const KeepPointCase& c : KEEP_POINT) {
+        SCOPED_TRACE(c.name);
+        ViewGeometry g{};
+        g.zoomFactor = c.fromZoom;
+        placeView(g, c.fromZoom, c.viewW, c.viewH, c.imgW, c.imgH, c.cx, c.cy);
+        Point centre = centreKeepingPoint(g, c.toZoom, c.viewW, c.viewH, c.imgW, c.imgH, {c.px, c.py});
+        EXPECT_EQ(centre.x, c.wantX);
+        EXPECT_EQ(centre.y, c.wantY);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ochrelab_view.h"
 #include "platform/qt/key_map.h"
 #include "platform/qt/qt_backend.h"
 
@@ -62,9 +63,10 @@ TEST(KeyMap, FlagsCarryBackspaceScanCodeAndRepeatBit)
     EXPECT_EQ(keyFlagsOf('Q', true), 0x4000u);
 }
 
-TEST(QtBackendTexts, OpenDialogFilterListsEveryPattern)
+TEST(QtBackendTexts, OpenDialogFilterListsEveryPatternOnce)
 {
-    EXPECT_EQ(qtFileFilter("画像ファイル（*.bmp , *.jpg）", "*.bmp;*.jpg"), "画像ファイル（*.bmp , *.jpg） (*.bmp *.jpg)");
+    EXPECT_EQ(qtFileFilter(OPEN_FILTER_TEXT, OPEN_FILTER_PATTERN),
+              "画像ファイル (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.tif *.TIF *.tiff *.TIFF *.png *.PNG)");
     EXPECT_EQ(qtFileFilter("Bitmaps", "*.bmp"), "Bitmaps (*.bmp)");
 }
 

@@ -10,15 +10,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <cstdlib>
 
 #include "app/commands.h"
+#include "app/ochrelab_view.h"
+#include "app/recent_files.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/main_frame.h"
+#include "platform/qt/status_pane.h"
 #include "platform/qt/view_widget.h"
+#include "offscreen_application.h"
 #include "support/test_support.h"
 
 namespace {
@@ -37,30 +42,12 @@ struct NotingView : ViewHandlers {
     void onCommand(int id) override { commands.push_back(id); }
 };
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "main_frame_test";
-    static char* argv[] = {name, nullptr};
-    static std::string home = makeTempDir();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    // Settings go to a directory of the test's own.
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    // Never destroyed: Qt's own statics (the input devices of synthetic key
-    // events) would otherwise go before it at exit.
-    static QApplication& app = *new QApplication(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromUtf8("アプリケーション ウィザードで生成されたローカル アプリケーション"));
-    QCoreApplication::setApplicationName(QStringLiteral("Ochrelab"));
-    return app;
-}
-
 struct Frame : ::testing::Test {
     RecordingBackend backend;
     NotingView view;
     void SetUp() override
     {
-        application();
+        offscreenApplication();
         installPlatform(&backend, &view);
     }
 };
@@ -98,6 +85,8 @@ TEST_F(Frame, MenuBarHoldsEveryItemInOrderWithItsCommandAndState)
         {"編集(&E)", 57635, "切り取り\tCtrl+X(&T)", false},
         {"編集(&E)", 57634, "コピー\tCtrl+C(&C)", false},
         {"編集(&E)", 57637, "貼り付け\tCtrl+V(&P)", false},
+        {"編集(&E)", 0, "", false},
+        {"編集(&E)", 32783, "ブラシの軌跡を補間", true},
         {"表示(&V)", 59392, "ツール バー(&T)", true},
         {"表示(&V)", 59393, "ステータス バー(&S)", true},
         {"ヘルプ(&H)", 57664, "バージョン情報 Ochrelab(&A)...", true},
@@ -239,30 +228,59 @@ TEST_F(Frame, MenuCommandsRouteToTheViewOrTheFrame)
     EXPECT_TRUE(view.commands.size() == 5) << "the bars are the frame's own";
 }
 
-TEST_F(Frame, RecentFileListKeepsFourAndLoadsNoImage)
+TEST_F(Frame, RecentFilesAreListedRoutedToTheViewAndKept)
 {
-    CMainFrame frame;
+    QSettings().clear();
+    gRecentFiles.count = 0;
     for (const char* name : {"/a.bmp", "/b.bmp", "/c.bmp", "/d.bmp", "/e.bmp", "/c.bmp"})
-        frame.addRecentFile(QString::fromUtf8(name));
-    QStringList list = frame.recentFiles();
-    EXPECT_EQ(list, (QStringList{"/c.bmp", "/e.bmp", "/d.bmp", "/b.bmp"}));
+        rememberRecentFile(name);
+    const QStringList list{"/c.bmp", "/e.bmp", "/d.bmp", "/b.bmp"};
+    CMainFrame frame;
+    EXPECT_EQ(frame.recentFiles(), list);
+    QMenu* file = frame.menuBar()->actions().value(0)->menu();
+    emit file->aboutToShow();
+    QStringList entries;
+    for (QAction* a : file->actions())
+        if (a->isVisible() && a->data().toInt() >= ID_FILE_MRU_FILE1 && a->data().toInt() < ID_FILE_MRU_FILE1 + 4)
+            entries.append(a->text());
+    EXPECT_EQ(entries, (QStringList{"&1 /c.bmp", "&2 /e.bmp", "&3 /d.bmp", "&4 /b.bmp"}));
+
+    frame.saveSettings();
+    gRecentFiles.count = 0;
     CMainFrame again;
     EXPECT_EQ(again.recentFiles(), list) << "kept in the settings";
 
-    // Choosing an entry that no longer exists drops it; nothing reaches the
-    // view and no title is set.
+    // The view opens an entry; the frame only passes the command on.
     frame.runCommand(ID_FILE_MRU_FILE1 + 1);
-    EXPECT_EQ(frame.recentFiles(), (QStringList{"/c.bmp", "/d.bmp", "/b.bmp"}));
-    EXPECT_TRUE(view.commands.empty());
-    EXPECT_TRUE(backend.lines.empty());
-    for (int i = 0; i < 3; ++i)
-        frame.runCommand(ID_FILE_MRU_FILE1);
-    EXPECT_TRUE(frame.recentFiles().isEmpty());
+    EXPECT_EQ(view.commands, std::vector<int>{ID_FILE_MRU_FILE1 + 1});
+    gRecentFiles.count = 0;
+    QSettings().clear();
+}
+
+TEST_F(Frame, ContinuousBrushIsACheckItemOffByDefaultAndKeptInTheSettings)
+{
+    QSettings().clear();
+    setBrushInterpolation(true);
+    CMainFrame first;
+    EXPECT_FALSE(brushInterpolation()) << "off without settings";
+    QAction* item = first.action(ID_BRUSH_INTERPOLATION);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_EQ(view.commands, std::vector<int>{ID_BRUSH_INTERPOLATION});
+
+    QSettings().setValue(QStringLiteral("Settings/InterpolateBrush"), true);
+    CMainFrame again;
+    EXPECT_TRUE(brushInterpolation());
+    EXPECT_TRUE(again.action(ID_BRUSH_INTERPOLATION)->isChecked());
+    setBrushInterpolation(false);
+    QSettings().clear();
 }
 
 TEST(AboutBox, ShowsIconVersionOwnLineAndOk)
 {
-    application();
+    offscreenApplication();
     CAboutDlg about;
     EXPECT_EQ(text(about.windowTitle()), "バージョン情報 Ochrelab");
     QStringList texts;
@@ -279,6 +297,62 @@ TEST(AboutBox, ShowsIconVersionOwnLineAndOk)
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(text(buttons[0]->text()), "OK");
     EXPECT_TRUE(buttons[0]->isDefault());
+}
+
+TEST_F(Frame, StatusPaneIsTwoLinesHighWrapsElidesAndTipsTheWholeText)
+{
+    const QString density = QString::fromUtf8(
+        "塗装密度の修正（マウスカーソルを目的の領域に置いて、｛9／Ins、0／Del｝キーで密度を変更します。'U'キーでこの機能は解除されます。）");
+    CMainFrame frame;
+    frame.show();
+    StatusPane* pane = frame.findChild<StatusPane*>();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GE(pane->height(), 2 * pane->fontMetrics().lineSpacing());
+    const QSize view = frame.view()->size();
+
+    frame.setStatusText(QString::fromUtf8("レディ"));
+    EXPECT_EQ(pane->shownLines(), QStringList{QString::fromUtf8("レディ")});
+
+    // At the frame's 800 pixels the density text takes both lines, whole.
+    frame.setStatusText(density);
+    QStringList lines = pane->shownLines();
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()), density);
+    EXPECT_EQ(pane->toolTip(), density);
+    EXPECT_EQ(frame.view()->size(), view) << "the view keeps its size";
+
+    // In a narrow window the second line ends in an ellipsis; the tooltip
+    // still holds it all.
+    frame.resize(300, 600);
+    QApplication::processEvents();
+    lines = pane->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_TRUE(density.startsWith(lines[0] + lines[1].chopped(1)));
+    EXPECT_EQ(pane->toolTip(), density);
+    EXPECT_EQ(frame.statusText(), density);
+}
+
+TEST_F(Frame, PlaceSizeAndToolbarAreKeptBetweenRuns)
+{
+    QSettings().clear();
+    {
+        CMainFrame first;
+        EXPECT_EQ(first.pos(), QPoint(0, 0)) << "the first start keeps the frame's own place";
+        EXPECT_EQ(first.size(), QSize(800, 600));
+        first.show();
+        first.move(40, 30);
+        first.resize(700, 500);
+        first.runCommand(ID_VIEW_TOOLBAR);
+        first.close();
+    }
+    CMainFrame second;
+    second.show();
+    EXPECT_EQ(second.pos(), QPoint(40, 30));
+    EXPECT_EQ(second.size(), QSize(700, 500));
+    EXPECT_FALSE(second.findChild<QToolBar*>()->isVisible());
+    EXPECT_FALSE(second.action(ID_VIEW_TOOLBAR)->isChecked());
+    QSettings().clear();
 }
 
 } // namespace

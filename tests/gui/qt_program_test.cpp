@@ -3,7 +3,11 @@
 // program writes its on-screen view pixels to OCHRE_DUMP_FRAMEBUFFER when it
 // receives SIGUSR1.
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,6 +137,145 @@ TEST_F(QtProgram, RealKeysReachTheViewOrTheFrameAsTheTablesSay)
         return v.pixels == first.pixels && hasLine(s, "title 面積集計 - Ochrelab : Sample.jpg") &&
                toolOutput({"xdotool", "search", "--onlyvisible", "--name", "."}) == window + "\n";
     })) << visibleWindows();
+}
+
+// Sends one pointer move and wheel step through the X server, with a key
+// held: buttons 4 and 5 are the wheel's steps away from and toward the user.
+void wheelAt(int screenX, int screenY, int button, const char* held)
+{
+    std::vector<std::string> args{"xdotool", "mousemove", std::to_string(screenX), std::to_string(screenY)};
+    if (held)
+        args.insert(args.end(), {"keydown", held});
+    args.insert(args.end(), {"click", std::to_string(button)});
+    if (held)
+        args.insert(args.end(), {"keyup", held});
+    toolOutput(args);
+}
+
+TEST_F(QtProgram, WheelScrollsAndZoomsAsTheRunnerAndTheStatusTooltipHoldsTheWholeText)
+{
+    Picture view;
+    std::string state;
+    ASSERT_TRUE(dumpView(session, view, state)) << sessionReport(session);
+    int ox = 0, oy = 0;
+    ASSERT_TRUE(viewOrigin(state, ox, oy)) << state;
+    struct Step {
+        int button;
+        const char* held;
+        const char* line;
+    };
+    const Step steps[] = {
+        {5, nullptr, "wheel 400 200 -1\n"},
+        {4, "ctrl", "wheel 400 200 1 Ctrl\n"},
+        {4, "shift", "wheel 400 200 1 Shift\n"},
+    };
+    std::string lines = "move 400 200\n";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        lines += step.line;
+        Picture expected = scriptShot(session.dir, view, lines);
+        wheelAt(ox + 400, oy + 200, step.button, step.held);
+        EXPECT_TRUE(dumpUntil(session, view, state, [&](const Picture& v, const std::string&) {
+            return v.pixels == expected.pixels;
+        })) << "the view differs from the runner's after " << lines;
+    }
+
+    // 'U' writes a text longer than the pane; resting over the pane shows
+    // it whole.
+    const std::string density =
+        "塗装密度の修正（マウスカーソルを目的の領域に置いて、｛9／Ins、0／Del｝キーで密度を変更します。'U'キーでこの機能は解除されます。）";
+    toolOutput({"xdotool", "key", "u"});
+    ASSERT_TRUE(dumpUntil(session, view, state, [&](const Picture&, const std::string& s) {
+        return statusLine(s) == density;
+    })) << state;
+    // Qt shows tooltips in the active window only.
+    toolOutput({"xdotool", "windowfocus", "--sync", window});
+    int paneY = geometry.y + geometry.height - 12;
+    toolOutput({"xdotool", "mousemove", std::to_string(geometry.x + 100), std::to_string(paneY)});
+    toolOutput({"xdotool", "mousemove", std::to_string(geometry.x + 102), std::to_string(paneY)});
+    EXPECT_TRUE(dumpUntil(session, view, state, [&](const Picture&, const std::string& s) {
+        return hasLine(s, "tooltip " + density);
+    })) << state;
+}
+
+struct StartedProgram : ::testing::Test {
+    DesktopSession session;
+    WindowGeometry geometry;
+    std::string window;
+
+    void SetUp() override
+    {
+        if (!onPath("Xvfb") || !onPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed; the desktop program is not tried";
+        ASSERT_NO_FATAL_FAILURE(startDesktop(session));
+    }
+    void TearDown() override { stopDesktop(session, HasFailure()); }
+
+    // Keys for the main window's menus, which holds the focus for them.
+    void menuKeys(std::initializer_list<const char*> keys)
+    {
+        toolOutput({"xdotool", "windowfocus", "--sync", window});
+        for (const char* k : keys)
+            toolOutput({"xdotool", "key", k});
+    }
+};
+
+TEST_F(StartedProgram, ANamedFileIsShownAndARecentEntryOpensItsImage)
+{
+    writeFile(session.dir + "/a.bmp", bmp24(300, 200, [](int x, int y) { return uint32_t(x) << 8 | uint32_t(y); }));
+    writeFile(session.dir + "/b.bmp", bmp24(120, 90, [](int x, int y) { return uint32_t(y) << 16 | uint32_t(x); }));
+    std::string settings = session.dir + "/config/アプリケーション ウィザードで生成されたローカル アプリケーション";
+    std::filesystem::create_directories(settings);
+    std::string recent = "[Recent%20File%20List]\nFile1=" + session.dir + "/b.bmp\n";
+    writeFile(settings + "/Ochrelab.conf", std::vector<uint8_t>(recent.begin(), recent.end()));
+
+    ASSERT_NO_FATAL_FAILURE(startProgramOnSample(session, {session.dir + "/a.bmp"}));
+    window = waitForMainWindow(session, geometry, "^面積集計 - Ochrelab : .*/a\\.bmp$");
+    ASSERT_FALSE(window.empty()) << "no window titled with a.bmp\n" << sessionReport(session);
+    Picture view;
+    std::string state;
+    ASSERT_TRUE(dumpView(session, view, state)) << sessionReport(session);
+    EXPECT_TRUE(hasLine(state, "title 面積集計 - Ochrelab : " + session.dir + "/a.bmp")) << state;
+    Picture opened = scriptShot(session.dir, view, "open a.bmp\n");
+    EXPECT_TRUE(view.pixels == opened.pixels) << "a.bmp is not shown as File Open shows it";
+
+    // The named file went to the top of the list: b is the second entry.
+    Picture second = scriptShot(session.dir, view, "open b.bmp\n");
+    menuKeys({"alt+f", "2"});
+    EXPECT_TRUE(dumpUntil(session, view, state, [&](const Picture& v, const std::string& s) {
+        return hasLine(s, "title 面積集計 - Ochrelab : " + session.dir + "/b.bmp") && v.pixels == second.pixels;
+    })) << state << sessionReport(session);
+}
+
+TEST_F(StartedProgram, TheUsageTextHasItsOwnWindowWithoutXdgOpenAndTheMenuEndsTheProgram)
+{
+    // The program is started with a PATH that holds no xdg-open.
+    std::string path = std::getenv("PATH");
+    std::filesystem::create_directory(session.dir + "/no-viewer");
+    setenv("PATH", (session.dir + "/no-viewer").c_str(), 1);
+    startProgramOnSample(session);
+    setenv("PATH", path.c_str(), 1);
+    window = waitForMainWindow(session, geometry);
+    ASSERT_FALSE(window.empty()) << sessionReport(session);
+
+    // 利用方法 is the Help menu's last item.
+    menuKeys({"alt+h", "Up", "Return"});
+    std::string usage;
+    auto deadline = std::chrono::steady_clock::now() + DESKTOP_PATIENCE;
+    while (usage.empty() && std::chrono::steady_clock::now() < deadline) {
+        usage = toolOutput({"xdotool", "search", "--onlyvisible", "--name", "^利用方法$"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(usage.empty()) << "no window of the usage text\n" << sessionReport(session);
+
+    // Closed through its menu, the program ends by itself, normally.
+    menuKeys({"alt+f", "x"});
+    deadline = std::chrono::steady_clock::now() + DESKTOP_PATIENCE;
+    while (!programEnded(session) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(programEnded(session)) << "still running after the close\n" << sessionReport(session);
+    EXPECT_TRUE(WIFEXITED(session.programStatus) && WEXITSTATUS(session.programStatus) == 0)
+        << "wait status " << session.programStatus;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "display/render.h"
 #include "measure/painting.h"
 #include "measure/removal.h"
+#include "app/ochrelab_view.h"
 #include "measure_fixture.h"
 
 namespace {
@@ -170,5 +171,110 @@ TEST_P(StampComposition, DisplayBufferEqualsAFullComposition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, StampComposition, ::testing::Values(-2, -1, 0, 1, 2));
+
+int labelled(int region)
+{
+    int n = 0;
+    for (int y = 0; y < MeasureFixture::H; ++y)
+        for (int x = 0; x < MeasureFixture::W; ++x)
+            n += MeasureFixture::label(x, y) == region;
+    return n;
+}
+
+struct TrailCase {
+    const char* name;
+    Point from, to;
+    int h;
+    int painted;  // counted by hand
+    Rect changed; // the rectangle around them
+};
+
+// Squares of side 2h + 1 along the segment, inside the 64 x 48 image.
+const TrailCase TRAILS[] = {
+    {"one pixel, diagonal: its 11 pixels", {10, 10}, {20, 20}, 0, 11, {10, 10, 21, 21}},
+    // Each further square adds a row of three and a column of two.
+    {"3 x 3, diagonal", {10, 10}, {20, 20}, 1, 9 + 10 * 5, {9, 9, 22, 22}},
+    {"3 x 3, diagonal backwards", {20, 20}, {10, 10}, 1, 59, {9, 9, 22, 22}},
+    // One pixel in each of the 11 columns, rows 5 to 8.
+    {"one pixel, shallow", {5, 5}, {15, 8}, 0, 11, {5, 5, 16, 9}},
+    {"5 x 5, along a row", {10, 20}, {30, 20}, 2, 5 * 25, {8, 18, 33, 23}},
+    {"43 x 43, standing still", {30, 24}, {30, 24}, 21, 43 * 43, {9, 3, 52, 46}},
+    // From outside the image: the band |x - y| <= 2 of columns and rows 0
+    // to 4, 25 pixels less the six corners (0, 3), (0, 4), (1, 4) and their
+    // mirror images.
+    {"3 x 3, entering at the corner", {-5, -5}, {3, 3}, 1, 19, {0, 0, 5, 5}},
+    {"wholly outside", {-50, -10}, {-5, 60}, 1, 0, {0, 0, 0, 0}},
+};
+
+TEST_F(Brush, ContinuousStrokePaintsTheSquaresOfEveryPixelOfItsWay)
+{
+    gRegionTable.currentRegion = 3;
+    bool changed = false;
+    for (const TrailCase& c : TRAILS) {
+        SCOPED_TRACE(c.name);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                WorkImage[y][x].label = 0;
+        changed = false;
+        Rect stamped = stampPaintAlong(c.from, c.to, c.h, {0, 0, W, H}, changed);
+        EXPECT_EQ(labelled(3), c.painted);
+        EXPECT_EQ(changed, c.painted > 0);
+        EXPECT_EQ(stamped.left, c.changed.left);
+        EXPECT_EQ(stamped.top, c.changed.top);
+        EXPECT_EQ(stamped.right, c.changed.right);
+        EXPECT_EQ(stamped.bottom, c.changed.bottom);
+    }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            WorkImage[y][x].label = 0;
+    stampPaintAlong({10, 10}, {20, 20}, 0, {0, 0, W, H}, changed);
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(label(10 + i, 10 + i), 3) << i;
+    stampPaintAlong({5, 5}, {15, 8}, 0, {0, 0, W, H}, changed);
+    for (int x : {5, 6, 7, 8})
+        EXPECT_EQ(label(x, 5) + label(x, 6), 3) << "column " << x << " in row 5 or 6";
+    EXPECT_EQ(label(15, 8), 3);
+}
+
+TEST_F(Brush, ContinuousRemovalClearsAlongTheWayOnlyWhatTheModeClears)
+{
+    gRegionTable.currentRegion = 5;
+    bool changed = false;
+    for (int x = 0; x < W; ++x)
+        for (int y = 18; y <= 22; ++y)
+            WorkImage[y][x].label = x % 2 ? 5 : 2;
+    stampRemovalAlong({10, 20}, {30, 20}, 2, {0, 0, W, H}, true, changed);
+    EXPECT_EQ(labelled(5), W / 2 * 5 - 12 * 5) << "the odd columns 9 to 31 cleared";
+    EXPECT_EQ(labelled(2), W / 2 * 5);
+    stampRemovalAlong({10, 20}, {30, 20}, 2, {0, 0, W, H}, false, changed);
+    EXPECT_EQ(labelled(2), W / 2 * 5 - 13 * 5) << "the even columns 8 to 32 cleared";
+    // Only what the clip lets through.
+    stampRemovalAlong({0, 20}, {63, 20}, 2, {40, 0, 50, H}, false, changed);
+    EXPECT_EQ(labelled(2), W / 2 * 5 - 13 * 5 - 5 * 5);
+}
+
+TEST_F(Brush, ContinuousStrokeShowsWhatAFullCompositionShowsUnderTheLastFrame)
+{
+    gRegionTable.entries[1] = {255, 0, 0, 0, 0};
+    gBrush.brushHalfSize = 3;
+    EditMode = Painting;
+    setBrushInterpolation(false);
+    move(5, 5);
+    setBrushInterpolation(true);
+    move(50, 40);
+    // The stroke's squares: 7 x 7 at (5, 5), then 45 further pixels of the
+    // way, one a column; the 10 that stay on their row add a column of 7,
+    // the 35 that step down a column of 7 and a row of 6.
+    EXPECT_EQ(labelled(1), 49 + 10 * 7 + 35 * 13);
+    std::vector<uint32_t> stamped;
+    for (int y = 0; y < H; ++y)
+        stamped.insert(stamped.end(), DisplayBuffer[y], DisplayBuffer[y] + W);
+    composeView(gRegionTable, gViewGeometry, W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(stamped[y * W + x], DisplayBuffer[y][x]) << x << ", " << y;
+    expectFrameOverDisplay({47, 37, 54, 44}, 1, PAIR_PAINTING);
+    setBrushInterpolation(false);
+}
 
 } // namespace

@@ -314,4 +314,31 @@ TEST_F(MeasureScript, DotPatternsOfLevelsZeroFiveAndTen)
     }
 }
 
+// A diagonal stroke of the 3 x 3 brush (size step 2) from image pixel
+// (10, 10) to (20, 20) in one move: with the continuous brush the squares
+// of all eleven pixels of the way are painted, 9 + 10 x 5 = 59 pixels, each
+// further square adding a row of three and a column of two; without it only
+// the two ends, 2 x 9 = 18.
+TEST_F(MeasureScript, ContinuousBrushPaintsEveryPixelOfAFastStroke)
+{
+    const std::string stroke = "move 10 10\nkey Q\nkey 1\nkey 1\nkey 1\nkey 1\nkey 1\nkey W\nmove 20 20\n"
+                               "key Q\nanswer yes\nkey Q\nkey Q\nanswer yes\nkey S\n";
+    struct Case {
+        const char* option;
+        const char* area;
+    };
+    const Case cases[] = {{"option interpolate on\n", " 59\r\n"},
+                          {"option interpolate on\noption interpolate off\n", " 18\r\n"},
+                          {"", " 18\r\n"}};
+    // "塗装面積 ＝" in CP932.
+    const std::string paintedArea = "\x93\x68\x91\x95\x96\xca\x90\xcf \x81\x81";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        run(64, 48, ramp, std::string(c.option) + stroke);
+        std::vector<uint8_t> summary = readFile(dir + "/pic_PaintSum.txt");
+        std::string text(summary.begin(), summary.end());
+        EXPECT_NE(text.find("\r\n" + paintedArea + c.area), std::string::npos) << text;
+    }
+}
+
 } // namespace

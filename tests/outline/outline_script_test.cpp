@@ -205,4 +205,50 @@ TEST_F(OutlineScript, RubberBandLeavesTheViewAsItWas)
     expectShot({});
 }
 
+// Runs the actions, then the same with a full redraw after them, and
+// expects the two views to differ only inside the overlay rectangle, where
+// the marker or the brush frame of the last move is on screen.
+void expectOnlyOverlayDiffers(OutlineScript& t, const std::string& actions, int left, int top, int right,
+                              int bottom, bool frameOnly)
+{
+    t.run(actions + "expose\n");
+    Picture redrawn = t.shot;
+    t.run(actions);
+    ASSERT_EQ(t.shot.width, redrawn.width);
+    int wrong = 0;
+    for (int y = 0; y < 600 && wrong < 8; ++y)
+        for (int x = 0; x < 800 && wrong < 8; ++x) {
+            bool inside = x >= left && x < right && y >= top && y < bottom;
+            bool onFrame = inside && (x == left || x == right - 1 || y == top || y == bottom - 1);
+            if ((frameOnly ? onFrame : inside) || t.shot.at(x, y) == redrawn.at(x, y))
+                continue;
+            ADD_FAILURE() << "(" << x << ", " << y << ") shows " << std::hex << t.shot.at(x, y)
+                          << ", the full redraw " << redrawn.at(x, y);
+            ++wrong;
+        }
+}
+
+// The rectangle's outline runs along rows 250 and 300 and columns 300 and
+// 400; the window of half-size 21 is 43 pixels wide.
+const std::string RECTANGLE = "left 300 250\nleft 400 250\nleft 400 300\nright 300 300\n";
+
+TEST_F(OutlineScript, OutlinesStayWhereTheSamplingMarkerWas)
+{
+    // The last marker lies around (380, 270): client 359 to 401, 249 to 291.
+    expectOnlyOverlayDiffers(*this, RECTANGLE + "move 350 250\nkey Q\nmove 360 255\nmove 398 262\nmove 380 270\n",
+                             359, 249, 402, 292, false);
+    EXPECT_EQ(shot.at(330, 250), RED) << "uncovered by the first move";
+}
+
+TEST_F(OutlineScript, OutlinesStayUnderTheBrushAndItsFrame)
+{
+    // The last stamp at image (5, 30) covers image columns 0 to 26 and rows 9
+    // to 51: client 300 to 326, 259 to 301; its frame is that border.
+    expectOnlyOverlayDiffers(*this,
+                             RECTANGLE + "move 380 270\nkey Q\nkey W\nmove 395 290\nmove 330 296\nmove 305 280\n",
+                             300, 259, 327, 302, true);
+    EXPECT_EQ(shot.at(350, 300), RED) << "painted over, then left by the brush";
+    EXPECT_EQ(shot.at(310, 300), RED) << "under the last stamp, inside its frame";
+}
+
 } // namespace

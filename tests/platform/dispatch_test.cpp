@@ -47,6 +47,12 @@ public:
     void onLButtonDblClk(int, int) override {}
     void onMButtonDblClk(int, int) override {}
     void onCommand(int) override {}
+    void onMouseWheel(int x, int y, int delta, unsigned keys) override
+    {
+        log->push_back("wheel " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delta) + " " +
+                       std::to_string(keys));
+        invalidateView();
+    }
 };
 
 class LoggingBackend : public RecordingBackend {
@@ -108,6 +114,14 @@ TEST_F(DispatchTest, PlacementOnTheSamePointStillDeliversAMove)
     setCursorPos(3, 4);
     deliverPaint();
     EXPECT_EQ(log, (std::vector<std::string>{"paint", "move 3 4", "move 3 4"}));
+}
+
+TEST_F(DispatchTest, EachWheelStepIsAMessageWithItsOwnPaint)
+{
+    deliverMouseWheel(7, 8, 2, MK_CONTROL);
+    deliverMouseWheel(1, 2, -1, MK_SHIFT);
+    EXPECT_EQ(log, (std::vector<std::string>{"wheel 7 8 120 8", "paint", "wheel 7 8 120 8", "paint",
+                                             "wheel 1 2 -120 4", "paint"}));
 }
 
 } // namespace

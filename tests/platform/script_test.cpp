@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/script.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -34,6 +35,20 @@ TEST(ScriptParse, RefusesLinesItCannotUnderstand)
         {"jump 1 2\n", "line 1: unknown command jump"},
         {"opened x\n", "line 1: unknown command opened"},
         {"menu exit\n", "line 1: expected menu about|readme"},
+        {"wheel 1 2\n", "line 1: expected wheel X Y STEPS [Ctrl|Shift]"},
+        {"wheel 1 2 3 Ctrl Shift\n", "line 1: expected wheel X Y STEPS [Ctrl|Shift]"},
+        {"wheel 1 2 up\n", "line 1: expected wheel X Y STEPS [Ctrl|Shift]"},
+        {"wheel 800 2 1\n", "line 1: point outside the client area"},
+        {"wheel 1 2 0\n", "line 1: steps must be 1 to 100 either way"},
+        {"wheel 1 2 -101\n", "line 1: steps must be 1 to 100 either way"},
+        {"wheel 1 2 1 Alt\n", "line 1: expected Ctrl or Shift, not Alt"},
+        {"menu recent 0\n", "line 1: expected menu recent 1 to 4"},
+        {"menu recent 5\n", "line 1: expected menu recent 1 to 4"},
+        {"menu recent first\n", "line 1: expected menu recent 1 to 4"},
+        {"menu recent\n", "line 1: expected menu about|readme"},
+        {"option interpolate\n", "line 1: expected option interpolate on|off"},
+        {"option interpolate yes\n", "line 1: expected option interpolate on|off"},
+        {"option smooth on\n", "line 1: expected option interpolate on|off"},
     };
     for (const BadLine& c : cases) {
         Script script;
@@ -94,6 +109,49 @@ TEST(ScriptParse, KnowsTheKeyNames)
     EXPECT_EQ(virtualKeyOf("VK_NUMPAD0"), 0x60);
     EXPECT_EQ(virtualKeyOf("VK_NUMPAD10"), -1);
     EXPECT_EQ(virtualKeyOf("a"), -1);
+}
+
+TEST(ScriptParse, ReadsWheelLines)
+{
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("wheel 10 20 3\nwheel 0 0 -100 Ctrl\nwheel 799 599 1 Shift\n", script, error)) << error;
+    const auto& c = script.commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Wheel);
+    EXPECT_EQ(c[0].a, 10);
+    EXPECT_EQ(c[0].b, 20);
+    EXPECT_EQ(c[0].steps, 3);
+    EXPECT_EQ(c[0].keys, 0u);
+    EXPECT_EQ(c[1].steps, -100);
+    EXPECT_EQ(c[1].keys, MK_CONTROL);
+    EXPECT_EQ(c[2].keys, MK_SHIFT);
+}
+
+TEST(ScriptParse, OptionLinesStandBesideSizeOrAnywhereLater)
+{
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("option interpolate on\nsize 64 48\nkey Q\noption interpolate off\n", script, error))
+        << error;
+    EXPECT_EQ(script.width, 64);
+    const auto& c = script.commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Option);
+    EXPECT_EQ(c[0].a, 1);
+    EXPECT_EQ(c[2].kind, ScriptCommand::Option);
+    EXPECT_EQ(c[2].a, 0);
+}
+
+TEST(ScriptParse, ReadsRecentEntries)
+{
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("menu recent 1\nmenu recent 4\n", script, error)) << error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, ScriptCommand::Recent);
+    EXPECT_EQ(script.commands[0].a, 1);
+    EXPECT_EQ(script.commands[1].a, 4);
 }
 
 } // namespace

@@ -81,9 +81,11 @@ TEST_F(HostileNames, ResultsLandBesideTheImageUnderItsBaseName)
         writeFile((fs::path(root) / relative).string(), bmp24(3, 2, pixel));
         RunResult r = openAndWrite(relative);
         EXPECT_EQ(r.status, 0) << c.image << r.err;
-        EXPECT_EQ(r.out, opened(relative) + RESULTS_QUESTION_LINE) << c.image;
-        std::set<std::string> files = filesBelow(root);
         std::string prefix = std::string(c.folder).empty() ? "" : std::string(c.folder) + "/";
+        EXPECT_EQ(r.out, opened(relative) + RESULTS_QUESTION_LINE + "status 結果ファイルを書き出しました：" + root + "/" +
+                             prefix + c.base + "\n")
+            << c.image;
+        std::set<std::string> files = filesBelow(root);
         for (const char* suffix : {"_OutlineSum.txt", "_PaintSum.txt", "_A.bmp"}) {
             EXPECT_TRUE(files.count(prefix + c.base + suffix)) << c.image << suffix;
             fs::remove(fs::path(root) / (prefix + c.base + suffix));

@@ -63,12 +63,12 @@ TEST_F(ResultCommand, NoWritesNothing)
     EXPECT_EQ(entriesIn(dir), 0u);
 }
 
-TEST_F(ResultCommand, YesWritesTheThreeFilesSilently)
+TEST_F(ResultCommand, YesWritesTheThreeFilesAndSaysWhere)
 {
     name("pic.jpg");
     backend.answers = {IDYES};
     writeResultsCommand();
-    EXPECT_EQ(backend.lines, std::vector<std::string>{QUESTION});
+    EXPECT_EQ(backend.lines, (std::vector<std::string>{QUESTION, "status 結果ファイルを書き出しました：" + dir + "/pic"}));
     EXPECT_EQ(fileText(dir + "/pic_OutlineSum.txt"), "Sum(0) 0 / 5000 = 0\r\n");
     EXPECT_TRUE(std::filesystem::exists(dir + "/pic_PaintSum.txt"));
     EXPECT_EQ(readFile(dir + "/pic_A.bmp"), bmp24(100, 50, [](int, int) { return 0x030201u; }));
@@ -126,10 +126,12 @@ TEST(ResultScript, SAnsweredYesWritesTheThreeFilesBesideTheImage)
     writeFile(dir + "/site.a/wall.north.bmp", bmp24(5, 3, colour));
     RunResult r = runScript(dir, "open site.a/wall.north.bmp\nanswer yes\nkey S\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string boxLine = "box yesno 作業結果をファイルへ出力します。 -> yes\n";
-    ASSERT_GE(r.out.size(), boxLine.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - boxLine.size()), boxLine) << r.out;
+    // The result files' paths share the image's path up to the first '.'
+    // of its file name; the folder's own dot stays.
     std::string base = dir + "/site.a/wall";
+    std::string endLines = "box yesno 作業結果をファイルへ出力します。 -> yes\nstatus 結果ファイルを書き出しました：" + base + "\n";
+    ASSERT_GE(r.out.size(), endLines.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - endLines.size()), endLines) << r.out;
     EXPECT_EQ(fileText(base + "_OutlineSum.txt"), "Sum(0) 0 / 15 = 0\r\n");
     std::string paintSummary = fileText(base + "_PaintSum.txt");
     std::string lastRow = "    0   -   -   -         15    100.0       -         -\r\n";
@@ -156,9 +158,10 @@ TEST(ResultScript, ARunFromStartToSGivesTheExpectedFiles)
         "key R\nanswer yes\nkey S\n";
     RunResult r = runScript(dir, script);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string boxLine = "box yesno 作業結果をファイルへ出力します。 -> yes\n";
-    ASSERT_GE(r.out.size(), boxLine.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - boxLine.size()), boxLine) << r.out;
+    std::string endLines =
+        "box yesno 作業結果をファイルへ出力します。 -> yes\nstatus 結果ファイルを書き出しました：" + dir + "/pic\n";
+    ASSERT_GE(r.out.size(), endLines.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - endLines.size()), endLines) << r.out;
 
     EXPECT_EQ(fileText(dir + "/pic_OutlineSum.txt"), "Sum(1) 800 / 6161 = 0.129849\r\n"
                                                      "       1 ,        4 ,        800.0 ,        120.0\r\n"

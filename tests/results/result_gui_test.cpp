@@ -163,6 +163,7 @@ TEST_F(ResultRun, RealWindowWritesTheFilesTheScriptRunnerWrites)
     ASSERT_TRUE(pollUntil([&] { return std::filesystem::exists(session.dir + "/Sample_A.bmp"); }))
         << "no result files\n"
         << sessionReport(session);
+    ASSERT_TRUE(awaitStatus("結果ファイルを書き出しました：Sample")) << state;
 
     std::string scriptDir = makeTempDir();
     std::filesystem::copy_file(session.dir + "/Sample.jpg", scriptDir + "/Sample.jpg");

@@ -183,7 +183,7 @@ void startDesktop(DesktopSession& session)
     toolOutput({"xdotool", "mousemove", std::to_string(DESKTOP_SCREEN_WIDTH - 1), std::to_string(DESKTOP_SCREEN_HEIGHT - 1)});
 }
 
-void startProgramOnSample(DesktopSession& session)
+void startProgramOnSample(DesktopSession& session, const std::vector<std::string>& arguments)
 {
     std::filesystem::path sample = std::filesystem::path(OCHRE_BINARY).parent_path() / "Sample.jpg";
     ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
@@ -196,6 +196,7 @@ void startProgramOnSample(DesktopSession& session)
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<std::string> args{OCHRE_BINARY};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = argvOf(args);
     int spawned = posix_spawn(&session.program, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -251,13 +252,13 @@ bool readWindowGeometry(const std::string& window, WindowGeometry& geometry)
     return found == 4;
 }
 
-std::string waitForMainWindow(DesktopSession& session, WindowGeometry& geometry)
+std::string waitForMainWindow(DesktopSession& session, WindowGeometry& geometry, const char* titlePattern)
 {
     auto deadline = Clock::now() + DESKTOP_PATIENCE;
     while (Clock::now() < deadline && !programEnded(session)) {
         // --onlyvisible finds only mapped windows; a mapped window may
         // still wait for its size.
-        std::string ids = toolOutput({"xdotool", "search", "--onlyvisible", "--name", DESKTOP_MAIN_TITLE_PATTERN});
+        std::string ids = toolOutput({"xdotool", "search", "--onlyvisible", "--name", titlePattern});
         std::string window = ids.substr(0, ids.find('\n'));
         if (!window.empty() && readWindowGeometry(window, geometry) && geometry.width >= DESKTOP_MIN_WINDOW_SIDE &&
             geometry.height >= DESKTOP_MIN_WINDOW_SIDE)
@@ -338,6 +339,16 @@ std::string statusLine(const std::string& state)
         return "";
     start += mark.size();
     return state.substr(start, state.find('\n', start) - start);
+}
+
+bool viewOrigin(const std::string& state, int& x, int& y)
+{
+    const std::string mark = "\nview-origin ";
+    size_t at = ("\n" + state).find(mark);
+    if (at == std::string::npos)
+        return false;
+    std::stringstream numbers(state.substr(at + mark.size() - 1));
+    return static_cast<bool>(numbers >> x >> y);
 }
 
 void SampleWindowTest::SetUp()

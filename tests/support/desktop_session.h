@@ -55,8 +55,8 @@ std::string toolOutput(std::vector<std::string> args);
 void startDesktop(DesktopSession& session);
 
 // Copies Sample.jpg from beside the program into the scratch directory and
-// starts the program there, its output going to "qt.out".
-void startProgramOnSample(DesktopSession& session);
+// starts the program there with the arguments, its output going to "qt.out".
+void startProgramOnSample(DesktopSession& session, const std::vector<std::string>& arguments = {});
 
 // Ends the program and the display; the scratch directory stays when
 // keepFiles is set, so that a failed run can be looked at.
@@ -65,11 +65,13 @@ void stopDesktop(DesktopSession& session, bool keepFiles);
 // Whether the program has ended; records its wait status.
 bool programEnded(DesktopSession& session);
 
-// Waits until the main window is mapped and laid out (both sides at least
-// DESKTOP_MIN_WINDOW_SIDE), closing message boxes met on the way as OK.
-// Returns the window id, or "" when the wait ran out or the program ended;
-// geometry holds the last size seen either way.
-std::string waitForMainWindow(DesktopSession& session, WindowGeometry& geometry);
+// Waits until the main window, titled as the xdotool pattern says, is mapped
+// and laid out (both sides at least DESKTOP_MIN_WINDOW_SIDE), closing
+// message boxes met on the way as OK. Returns the window id, or "" when the
+// wait ran out or the program ended; geometry holds the last size seen
+// either way.
+std::string waitForMainWindow(DesktopSession& session, WindowGeometry& geometry,
+                              const char* titlePattern = DESKTOP_MAIN_TITLE_PATTERN);
 
 // Reads the place and size of a window; false when xdotool gives none.
 bool readWindowGeometry(const std::string& window, WindowGeometry& geometry);
@@ -94,6 +96,10 @@ bool hasLine(const std::string& state, const std::string& line);
 
 // The status line (the first pane) of a dumped frame state.
 std::string statusLine(const std::string& state);
+
+// The screen point of the view's client point (0, 0) in a dumped frame
+// state; false when the state names none.
+bool viewOrigin(const std::string& state, int& x, int& y);
 
 // Finds the sampling marker of a 43-pixel window in a view: a row whose 43
 // pixels run white x5, red x5, ... (the unlocked frame). Returns its top-left.

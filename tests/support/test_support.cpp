@@ -26,6 +26,7 @@ int RecordingBackend::askBox(const std::string& text, int type)
 bool RecordingBackend::chooseFile(const FileDialogRequest& request, std::string& path)
 {
     dialogs.push_back(request);
+    openStartedIn = request.startFolder;
     openFilterText.clear();
     openPattern.clear();
     for (const FileFilter& f : request.filters) {
@@ -116,7 +117,7 @@ std::string slurp(const std::string& path)
 
 } // namespace
 
-RunResult runProgram(const std::vector<std::string>& args, const std::string& cwd)
+RunResult runProgram(const std::vector<std::string>& args, const std::string& cwd, const std::string& program)
 {
     std::string outPath = cwd + "/.stdout", errPath = cwd + "/.stderr";
     posix_spawn_file_actions_t actions;
@@ -125,7 +126,7 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& cw
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     std::vector<char*> argv;
-    std::string binary = OCHRE_BINARY;
+    std::string binary = program;
     argv.push_back(binary.data());
     std::vector<std::string> copies(args);
     for (std::string& a : copies)

@@ -23,6 +23,7 @@ public:
     // The entries the last file dialog was shown with, one a line.
     std::string openFilterText;
     std::string openPattern;
+    std::string openStartedIn; // the folder the last open dialog started in
     std::string program = "/opt/ochrelab/ochrelab";
     Point origin{0, 0};
 
@@ -67,8 +68,10 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the built ochrelab program with arguments in directory cwd (no shell).
-RunResult runProgram(const std::vector<std::string>& args, const std::string& cwd);
+// Runs the built ochrelab program, or another, with arguments in directory
+// cwd (no shell).
+RunResult runProgram(const std::vector<std::string>& args, const std::string& cwd,
+                     const std::string& program = OCHRE_BINARY);
 
 // Writes script text into dir and runs it with --script (and --shot when
 // shotPath is not empty).

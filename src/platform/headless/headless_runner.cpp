@@ -239,6 +239,16 @@ bool run(HeadlessBackend& backend, const Script& script)
         case ScriptCommand::Resize:
             deliverResize(c.a, c.b);
             break;
+        case ScriptCommand::Wheel:
+            pointTo(backend, c.a, c.b);
+            deliverMouseWheel(c.a, c.b, c.steps, c.keys);
+            break;
+        case ScriptCommand::Recent:
+            deliverCommand(ID_FILE_MRU_FILE1 + c.a - 1);
+            break;
+        case ScriptCommand::Option:
+            setBrushInterpolation(c.a == 1);
+            break;
         case ScriptCommand::Menu:
             deliverCommand(c.text == "about" ? ID_APP_ABOUT : ID_SHOW_README);
             break;

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/commands.h"
 #include "platform/platform.h"
 #include "platform/virtual_keys.h"
 
 namespace {
 
 constexpr int MAX_CLIENT_SIDE = 16384;
+constexpr int MAX_WHEEL_STEPS = 100;
 
 struct NamedKey {
     const char* name;
@@ -91,6 +93,28 @@ std::string restOfLine(const std::string& line, const std::string& verb, bool& s
     return rest;
 }
 
+// "wheel X Y STEPS [Ctrl|Shift]": steps at a client point, with a key held.
+template <typename Fail>
+bool parseWheel(const std::vector<std::string>& w, ScriptCommand& c, int width, int height, Fail& fail)
+{
+    if (w.size() < 4 || w.size() > 5 || !parseInt(w[1], c.a) || !parseInt(w[2], c.b) || !parseInt(w[3], c.steps))
+        return fail("expected wheel X Y STEPS [Ctrl|Shift]");
+    if (c.a < 0 || c.b < 0 || c.a >= width || c.b >= height)
+        return fail("point outside the client area");
+    if (c.steps == 0 || c.steps < -MAX_WHEEL_STEPS || c.steps > MAX_WHEEL_STEPS)
+        return fail("steps must be 1 to 100 either way");
+    if (w.size() == 5) {
+        if (w[4] == "Ctrl")
+            c.keys = MK_CONTROL;
+        else if (w[4] == "Shift")
+            c.keys = MK_SHIFT;
+        else
+            return fail("expected Ctrl or Shift, not " + w[4]);
+    }
+    c.kind = ScriptCommand::Wheel;
+    return true;
+}
+
 } // namespace
 
 int virtualKeyOf(const std::string& name)
@@ -148,6 +172,15 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                 return false;
             script.width = width;
             script.height = height;
+            continue;
+        }
+        if (verb == "option") {
+            if (w.size() != 3 || w[1] != "interpolate" || (w[2] != "on" && w[2] != "off"))
+                return fail("expected option interpolate on|off");
+            c.kind = ScriptCommand::Option;
+            c.text = w[1];
+            c.a = w[2] == "on";
+            script.commands.push_back(c);
             continue;
         }
         sizeAllowed = false;
@@ -226,11 +259,18 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
                 return false;
             width = c.a;
             height = c.b;
+        } else if (verb == "menu" && w.size() == 3 && w[1] == "recent") {
+            if (!parseInt(w[2], c.a) || c.a < 1 || c.a > RECENT_FILE_COUNT)
+                return fail("expected menu recent 1 to 4");
+            c.kind = ScriptCommand::Recent;
         } else if (verb == "menu") {
             if (w.size() != 2 || (w[1] != "about" && w[1] != "readme"))
                 return fail("expected menu about|readme");
             c.kind = ScriptCommand::Menu;
             c.text = w[1];
+        } else if (verb == "wheel") {
+            if (!parseWheel(w, c, width, height, fail))
+                return false;
         } else {
             return fail("unknown command " + verb);
         }

@@ -4,14 +4,16 @@
 
 // One line of a replay script.
 struct ScriptCommand {
-    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close, Wait };
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close, Wait, Wheel, Option, Recent };
     Kind kind;
     int line;
-    int a = 0;              // key code, x, width, or milliseconds
+    int a = 0;              // key code, x, width, milliseconds, or recent entry
     int b = 0;              // key flags, y, or height
     unsigned modifiers = 0; // MOD_ bits held with a key
     std::string text;       // open, saveas or choose path (empty: cancelled), menu name
     std::vector<int> answers;
+    int steps = 0;          // wheel steps, positive away from the user
+    unsigned keys = 0;      // MK_ keys held with the wheel
 };
 
 struct Script {

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,10 +15,13 @@
 
 #include "app/accelerators.h"
 #include "app/commands.h"
+#include "app/ochrelab_view.h"
+#include "app/recent_files.h"
 #include "platform/platform.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/key_map.h"
 #include "platform/qt/lock_keys.h"
+#include "platform/qt/status_pane.h"
 #include "platform/qt/view_widget.h"
 
 namespace {
@@ -68,6 +70,8 @@ constexpr MenuItem MENU_ITEMS[] = {
     {EDIT_MENU, ID_EDIT_CUT, "切り取り\tCtrl+X(&T)", "選択範囲を切り取ってクリップボードに移動します\n切り取り"},
     {EDIT_MENU, ID_EDIT_COPY, "コピー\tCtrl+C(&C)", "選択範囲をコピーしてクリップボードに保存します\nコピー"},
     {EDIT_MENU, ID_EDIT_PASTE, "貼り付け\tCtrl+V(&P)", "クリップボードの内容を貼り付けます\n貼り付け"},
+    {EDIT_MENU, SEPARATOR, nullptr, nullptr},
+    {EDIT_MENU, ID_BRUSH_INTERPOLATION, "ブラシの軌跡を補間", ""},
     {VIEW_MENU, ID_VIEW_TOOLBAR, "ツール バー(&T)", "ツール バーの表示と非表示を切り替えます\nツール バー"},
     {VIEW_MENU, ID_VIEW_STATUS_BAR, "ステータス バー(&S)", "ステータス バーの表示と非表示を切り替えます\nステータス バー"},
     {HELP_MENU, ID_APP_ABOUT, "バージョン情報 Ochrelab(&A)...", "プログラムの情報とバージョンを表示します\nバージョン情報"},
@@ -80,6 +84,11 @@ constexpr int TOOLBAR_ITEMS[] = {
 };
 
 const char* const RECENT_GROUP = "Recent File List";
+// The frame's own settings: the window and the options of the program.
+const char* const SETTINGS_GROUP = "Settings";
+const char* const GEOMETRY_KEY = "WindowGeometry";
+const char* const STATE_KEY = "WindowState";
+const char* const INTERPOLATION_KEY = "InterpolateBrush";
 
 QString fromUtf8(const char* s)
 {
@@ -106,22 +115,16 @@ void showIndicator(QLabel* pane, bool on)
 } // namespace
 
 CMainFrame::CMainFrame()
-    : view_(new ViewWidget(this)), statusPane_(new QLabel(fromUtf8(READY_TEXT)))
+    : view_(new ViewWidget(this)), statusPane_(new StatusPane(fromUtf8(READY_TEXT)))
 {
     setCentralWidget(view_);
     setWindowTitle(fromUtf8(UNTITLED_TITLE));
-    QSettings settings;
-    settings.beginGroup(fromUtf8(RECENT_GROUP));
-    for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
-        QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
-        if (!path.isEmpty())
-            recent_.append(path);
-    }
     buildMenus();
     buildToolBar();
     buildStatusBar();
     move(FRAME_LEFT, FRAME_TOP);
     resize(FRAME_WIDTH, FRAME_HEIGHT);
+    loadSettings();
     view_->setFocus();
     qApp->installEventFilter(this);
     refreshLockIndicators(0);
@@ -129,7 +132,7 @@ CMainFrame::CMainFrame()
 
 void CMainFrame::setStatusText(const QString& text)
 {
-    statusPane_->setText(text);
+    statusPane_->showText(text);
     statusPane_->repaint();
 }
 
@@ -171,6 +174,7 @@ void CMainFrame::buildMenus()
         actions_[id]->setCheckable(true);
         actions_[id]->setChecked(true);
     }
+    actions_[ID_BRUSH_INTERPOLATION]->setCheckable(true);
     connect(fileMenu_, &QMenu::aboutToShow, this, &CMainFrame::fillRecentFiles);
     fillRecentFiles();
 }
@@ -185,10 +189,11 @@ void CMainFrame::fillRecentFiles()
         a->deleteLater();
     }
     recentActions_.clear();
-    recentPlaceholder_->setVisible(recent_.isEmpty());
+    QStringList recent = recentFiles();
+    recentPlaceholder_->setVisible(recent.isEmpty());
     recentPlaceholder_->setEnabled(false);
-    for (int i = 0; i < recent_.size(); ++i) {
-        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent_[i])), fileMenu_);
+    for (int i = 0; i < recent.size(); ++i) {
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent[i])), fileMenu_);
         int id = ID_FILE_MRU_FILE1 + i;
         a->setData(id);
         a->setStatusTip(recentPlaceholder_->statusTip());
@@ -252,45 +257,61 @@ void CMainFrame::runCommand(int id)
         statusBar()->setVisible(!statusBar()->isVisible());
         actions_[id]->setChecked(statusBar()->isVisible());
         return;
+    case ID_BRUSH_INTERPOLATION:
+        deliverCommand(id);
+        actions_[id]->setChecked(brushInterpolation());
+        saveSettings();
+        return;
     default:
         break;
-    }
-    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT) {
-        // The document holds no data: opening an entry opens only the
-        // framework's document, which moves it to the top of the list. It
-        // loads no image and leaves the title, which names what is shown.
-        int index = id - ID_FILE_MRU_FILE1;
-        if (index >= recent_.size())
-            return;
-        QString path = recent_[index];
-        if (QFileInfo(path).isReadable()) {
-            addRecentFile(path);
-        } else {
-            recent_.removeAt(index);
-            addRecentFile(QString());
-        }
-        return;
     }
     deliverCommand(id);
 }
 
-void CMainFrame::addRecentFile(const QString& path)
+QStringList CMainFrame::recentFiles() const
 {
-    if (!path.isEmpty()) {
-        recent_.removeAll(path);
-        recent_.prepend(path);
+    QStringList list;
+    for (int i = 0; i < gRecentFiles.count; ++i)
+        list.append(QString::fromUtf8(gRecentFiles.paths[i]));
+    return list;
+}
+
+void CMainFrame::loadSettings()
+{
+    QSettings settings;
+    settings.beginGroup(fromUtf8(RECENT_GROUP));
+    // Remembered last first, so that File1 ends at the top.
+    for (int i = RECENT_FILE_COUNT; i >= 1; --i) {
+        QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty())
+            rememberRecentFile(path.toUtf8().constData());
     }
-    while (recent_.size() > RECENT_FILE_COUNT)
-        recent_.removeLast();
+    settings.endGroup();
+    settings.beginGroup(fromUtf8(SETTINGS_GROUP));
+    setBrushInterpolation(settings.value(fromUtf8(INTERPOLATION_KEY), false).toBool());
+    actions_[ID_BRUSH_INTERPOLATION]->setChecked(brushInterpolation());
+    // The first start keeps the frame's own place and size.
+    restoreGeometry(settings.value(fromUtf8(GEOMETRY_KEY)).toByteArray());
+    restoreState(settings.value(fromUtf8(STATE_KEY)).toByteArray());
+    actions_[ID_VIEW_TOOLBAR]->setChecked(!toolBar_->isHidden());
+}
+
+void CMainFrame::saveSettings()
+{
     QSettings settings;
     settings.beginGroup(fromUtf8(RECENT_GROUP));
     for (int i = 0; i < RECENT_FILE_COUNT; ++i) {
         QString key = QStringLiteral("File%1").arg(i + 1);
-        if (i < recent_.size())
-            settings.setValue(key, recent_[i]);
+        if (i < gRecentFiles.count)
+            settings.setValue(key, QString::fromUtf8(gRecentFiles.paths[i]));
         else
             settings.remove(key);
     }
+    settings.endGroup();
+    settings.beginGroup(fromUtf8(SETTINGS_GROUP));
+    settings.setValue(fromUtf8(INTERPOLATION_KEY), brushInterpolation());
+    settings.setValue(fromUtf8(GEOMETRY_KEY), saveGeometry());
+    settings.setValue(fromUtf8(STATE_KEY), saveState());
 }
 
 void CMainFrame::refreshLockIndicators(quint32 nativeModifiers)
@@ -322,10 +343,12 @@ bool CMainFrame::takeAccelerator(QKeyEvent* e)
 
 void CMainFrame::closeEvent(QCloseEvent* e)
 {
-    if (deliverCloseRequest())
-        e->accept();
-    else
+    if (!deliverCloseRequest()) {
         e->ignore();
+        return;
+    }
+    saveSettings();
+    e->accept();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* e)

@@ -7,6 +7,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+class StatusPane;
 class ViewWidget;
 
 // The main window: menu bar, toolbar, status bar and the one view. It owns
@@ -33,11 +34,12 @@ public:
     // Enables the items whose state follows the work (undo, redo).
     void refreshCommandStates();
 
-    // Adds a file to the top of the recent-file list and saves the list.
-    void addRecentFile(const QString& path);
-
     // Returns the recent-file list, most recent first.
-    QStringList recentFiles() const { return recent_; }
+    QStringList recentFiles() const;
+
+    // Keeps the recent-file list, the options, the window's place and size
+    // and its toolbar in the settings for the next run.
+    void saveSettings();
 
     // Reads the lock keys' state into the CAP, NUM and SCRL panes; the
     // native modifiers are those of the last key event.
@@ -49,6 +51,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void loadSettings();
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -56,7 +59,7 @@ private:
     bool takeAccelerator(QKeyEvent* e);
 
     ViewWidget* view_;
-    QLabel* statusPane_;
+    StatusPane* statusPane_;
     QLabel* capPane_ = nullptr;
     QLabel* numPane_ = nullptr;
     QLabel* scrlPane_ = nullptr;
@@ -65,6 +68,5 @@ private:
     QAction* recentPlaceholder_ = nullptr;
     QList<QAction*> recentActions_;
     QMap<int, QAction*> actions_;
-    QStringList recent_;
     quint32 lastNativeModifiers_ = 0;
 };

@@ -6,12 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 
 #include "app/commands.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/main_frame.h"
+#include "platform/qt/usage_text.h"
 #include "platform/qt/view_widget.h"
 
 namespace {
@@ -112,7 +112,7 @@ bool QtBackend::chooseFile(const FileDialogRequest& request, std::string& path)
     QString filter = filters.join(QStringLiteral(";;"));
     QString chosen = request.kind == DIALOG_SAVE
         ? QFileDialog::getSaveFileName(frame_, QString(), fromUtf8(request.proposedPath), filter)
-        : QFileDialog::getOpenFileName(frame_, QString(), QString(), filter);
+        : QFileDialog::getOpenFileName(frame_, QString(), fromUtf8(request.startFolder), filter);
     if (chosen.isEmpty())
         return false;
     path = QFileInfo(chosen).absoluteFilePath().toStdString();
@@ -121,9 +121,7 @@ bool QtBackend::chooseFile(const FileDialogRequest& request, std::string& path)
 
 void QtBackend::showTextFile(const std::string& path)
 {
-    // The desktop's viewer for the file's type, given the path as one
-    // argument with no shell between; what it does is not reported.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {fromUtf8(path)});
+    showWithDesktopViewer(fromUtf8(path), frame_);
 }
 
 std::string QtBackend::programPath()

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QMessageBox>
 #include <QTranslator>
 
 #include "app/commands.h"
@@ -18,7 +17,6 @@ namespace {
 // Where the framework keeps the program's settings.
 const char* const SETTINGS_KEY = "アプリケーション ウィザードで生成されたローカル アプリケーション";
 const char* const SETTINGS_APPLICATION = "Ochrelab";
-const char* const CANNOT_OPEN_DOCUMENT = "ファイル（%1）を開けません。";
 constexpr int PROGRAM_ICON_PIXELS = 32;
 
 // The file named on the command line, if any: the first argument that is
@@ -51,19 +49,11 @@ int runQtProgram(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(programIcon(PROGRAM_ICON_PIXELS)));
     CMainFrame frame;
 
-    // A named file becomes the framework's document, which holds no data:
-    // it joins the recent-file list and is not loaded as an image. One that
-    // cannot be opened ends the start.
+    // A named file is opened by the first paint in place of the sample,
+    // named by its full path as File Open names a chosen file.
     QString named = namedFile(QCoreApplication::arguments());
-    if (!named.isEmpty()) {
-        QFileInfo file(named);
-        if (!file.isFile() || !file.isReadable()) {
-            QMessageBox::warning(nullptr, QString::fromUtf8(APP_TITLE),
-                                 QString::fromUtf8(CANNOT_OPEN_DOCUMENT).arg(named));
-            return 1;
-        }
-        frame.addRecentFile(file.absoluteFilePath());
-    }
+    if (!named.isEmpty())
+        setStartFile(QFileInfo(named).absoluteFilePath().toUtf8().constData());
 
     QtBackend backend(&frame);
     COchrelabView view;

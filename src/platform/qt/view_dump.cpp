@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWidget>
 #include <cstdio>
 #include <vector>
@@ -81,8 +82,14 @@ void dumpFrame(CMainFrame* frame, const QByteArray& path)
     QByteArray text = "title " + QByteArray::fromStdString(shownWindowTitle(frame->windowTitle().toStdString(),
                                                                              frame->isWindowModified())) +
                       "\nmodified " + (frame->isWindowModified() ? "1" : "0") + "\n";
+    QPoint origin = frame->view()->mapToGlobal(QPoint(0, 0));
+    text += "view-origin " + QByteArray::number(origin.x()) + " " + QByteArray::number(origin.y()) + "\n";
+    // A shown tooltip is a label window of the pane it belongs to.
     for (QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
-        text += "pane " + pane->text().toUtf8() + "\n";
+        if (!pane->isWindow())
+            text += "pane " + pane->text().toUtf8() + "\n";
+    if (QToolTip::isVisible())
+        text += "tooltip " + QToolTip::text().toUtf8() + "\n";
     for (QAction* menu : frame->menuBar()->actions())
         text += commandStates("menu", menu->menu()->actions());
     if (auto* bar = frame->findChild<QToolBar*>())

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "platform/platform.h"
 #include "platform/qt/key_map.h"
@@ -134,4 +135,20 @@ void ViewWidget::mouseDoubleClickEvent(QMouseEvent* e)
         deliverLButtonDblClk(p.x(), p.y());
     else if (e->button() == Qt::MiddleButton)
         deliverMButtonDblClk(p.x(), p.y());
+}
+
+void ViewWidget::wheelEvent(QWheelEvent* e)
+{
+    wheelRemainder_ += e->angleDelta().y();
+    int steps = wheelRemainder_ / WHEEL_DELTA;
+    wheelRemainder_ -= steps * WHEEL_DELTA;
+    unsigned keys = 0;
+    if (e->modifiers().testFlag(Qt::ControlModifier))
+        keys |= MK_CONTROL;
+    if (e->modifiers().testFlag(Qt::ShiftModifier))
+        keys |= MK_SHIFT;
+    QPoint p = e->position().toPoint();
+    if (steps != 0)
+        deliverMouseWheel(p.x(), p.y(), steps, keys);
+    e->accept();
 }

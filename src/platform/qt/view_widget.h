@@ -24,6 +24,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     bool firstPaintPosted_ = false;
@@ -34,4 +35,7 @@ private:
     quint64 releasedAt_ = 0;
     bool echoExpected_ = false;
     QPoint echoPoint_;
+    // Wheel rotation short of a whole step, kept for the next event: fine
+    // wheels and touchpads send fractions of a step.
+    int wheelRemainder_ = 0;
 };
