@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/autosave.h"
+
 #include "image/image_store.h"
 #include "platform/platform.h"
 
@@ -29,6 +31,7 @@ std::string absolutePath(const std::string& path)
 void noteWorkChanged()
 {
     showModifiedState(true);
+    noteAutosaveChange();
 }
 
 void notePictureChanged()

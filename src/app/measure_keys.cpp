@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/autosave.h"
 #include "app/document.h"
 #include "app/key_commands.h"
 #include "app/messages.h"
@@ -196,6 +197,9 @@ void stampAtCursor(int mode)
     else if (mode == EraseAnyPaint || mode == EraseFreshPaint)
         showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), mode == EraseFreshPaint, changed),
                        mode == EraseFreshPaint ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
+    else
+        return;
+    noteBrushStamp();
     if (changed)
         noteWorkChanged();
 }

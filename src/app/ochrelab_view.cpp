@@ -1,5 +1,6 @@
 #include "app/ochrelab_view.h"
 
+#include "app/autosave.h"
 #include "app/commands.h"
 #include "app/document.h"
 #include "app/messages.h"
@@ -45,7 +46,8 @@ void startWork()
 
 void COchrelabView::onPaint()
 {
-    if (WorkStarted == 0)
+    bool starting = WorkStarted == 0;
+    if (starting)
         startWork();
     int key = PendingViewKey == VIEW_FIRST_PAINT ? VIEW_ZOOM_OUT : PendingViewKey;
     Point origin = viewClientOrigin();
@@ -55,6 +57,10 @@ void COchrelabView::onPaint()
     renderView(viewDC(), pointerFollowsBrush(EditMode), key, gImageInfo, ClientRect);
     settleEvent(EVENT_PAINT, OUTCOME_DONE);
     PendingViewKey = 0;
+    // The work left by a program that did not end cleanly is offered once
+    // the window shows the start.
+    if (starting)
+        offerRecovery();
 }
 
 void COchrelabView::onKeyDown(unsigned key, unsigned, unsigned flags)
@@ -135,6 +141,12 @@ void fileOpen()
 bool COchrelabView::onCloseRequest()
 {
     return settleUnsavedWork();
+}
+
+void COchrelabView::onTimer(int slot)
+{
+    if (slot == AUTOSAVE_TIMER_SLOT)
+        autosaveTimerDue();
 }
 
 void showReadMe()

@@ -19,6 +19,7 @@ public:
     void onMButtonDblClk(int x, int y) override;
     void onCommand(int id) override;
     bool onCloseRequest() override;
+    void onTimer(int slot) override;
 };
 
 constexpr const char* OPEN_FILTER_TEXT = "画像ファイル（*.bmp , *.jpg）";

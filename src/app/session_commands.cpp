@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/autosave.h"
 #include "app/commands.h"
 #include "app/document.h"
 #include "app/key_commands.h"
@@ -42,6 +43,8 @@ std::string proposedSessionPath()
     return absolutePath(base + SESSION_EXTENSION);
 }
 
+} // namespace
+
 SessionContents currentSession(const std::string& sessionPath)
 {
     SessionContents c;
@@ -67,6 +70,8 @@ SessionContents currentSession(const std::string& sessionPath)
     return c;
 }
 
+namespace {
+
 bool writeWork(const std::string& path)
 {
     if (writeSessionFile(path, currentSession(path)) < 0) {
@@ -74,6 +79,7 @@ bool writeWork(const std::string& path)
         return false;
     }
     noteWorkSaved(path);
+    dropAutosave();
     return true;
 }
 
@@ -223,10 +229,13 @@ bool settleUnsavedWork()
     int answer = messageBox(UNSAVED_WORK_QUESTION, MB_YESNOCANCEL);
     if (answer == IDYES)
         return saveWork();
-    return answer == IDNO;
+    if (answer != IDNO)
+        return false;
+    dropAutosave();
+    return true;
 }
 
-bool openSession(const std::string& path)
+bool openSession(const std::string& path, bool recovered)
 {
     SessionContents c;
     std::string reason;
@@ -257,7 +266,12 @@ bool openSession(const std::string& path)
     restoreView(c.view);
     gDocument.image = reference;
     gDocument.pictureDiffers = !c.plane.empty();
-    noteWorkSaved(absolutePath(path));
+    if (recovered) {
+        gDocument.sessionPath = c.sessionFile;
+        noteWorkChanged();
+    } else {
+        noteWorkSaved(absolutePath(path));
+    }
     // A locked colour belongs to the colour search.
     settleEvent(EVENT_SESSION_OPENED, gRegionTable.colourLocked == 1 ? OUTCOME_LOCKED : OUTCOME_UNLOCKED);
     showImageTitle(gImageInfo.name);

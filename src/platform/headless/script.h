@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 // One line of a replay script.
 struct ScriptCommand {
-    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close, Wait };
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close, Wait, Kill };
     Kind kind;
     int line;
     int a = 0;              // key code, x, width, or milliseconds
@@ -17,6 +19,8 @@ struct ScriptCommand {
 struct Script {
     int width = 800;
     int height = 600;
+    // The answer to each recovery question of the start.
+    int recoveryAnswer = IDCANCEL;
     std::vector<ScriptCommand> commands;
 };
 

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "app/autosave.h"
 #include "app/commands.h"
 #include "app/ochrelab_view.h"
 #include "platform/platform.h"
@@ -70,5 +71,8 @@ int runQtProgram(int argc, char** argv)
     installPlatform(&backend, &view);
     installViewDump(&frame);
     frame.show();
-    return app.exec();
+    int status = app.exec();
+    // The window closed: a clean exit.
+    endAutosave();
+    return status;
 }
