@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "app/document.h"
 #include "image/bmp_reader.h"
@@ -56,30 +57,16 @@ uint32_t hash(uint32_t v)
     return v;
 }
 
-// The fixed strokes: wandering strokes of the default brush, each a region
-// of its own, moving a few pixels a stamp as a hand does, laid one after
-// another until about 70 % of the image is painted.
+// The fixed strokes, laid one after another until about 70 % of the image
+// is painted.
 void paintStrokes()
 {
-    const int h = gBrush.brushHalfSize;
     const int64_t target = int64_t(W) * H * 7 / 10;
-    bool changed = false;
     uint32_t seed = 1;
     int region = 1;
     for (int64_t painted = 0; painted < target; ++region) {
         gRegionTable.currentRegion = region;
-        int x = static_cast<int>(hash(seed++) % W), y = static_cast<int>(hash(seed++) % H);
-        int dx = static_cast<int>(hash(seed++) % 9) - 4, dy = static_cast<int>(hash(seed++) % 9) - 4;
-        for (int step = 0; step < 2000; ++step) {
-            if (step % 40 == 0) {
-                dx = static_cast<int>(hash(seed++) % 9) - 4;
-                dy = static_cast<int>(hash(seed++) % 9) - 4;
-            }
-            x = std::clamp(x + dx, 0, W - 1);
-            y = std::clamp(y + dy, 0, H - 1);
-            Rect window{std::max(x - h, 0), std::max(y - h, 0), std::min(x + h + 1, W), std::min(y + h + 1, H)};
-            stampPaint(window, changed);
-        }
+        paintBenchStroke(seed, [](const Rect&, bool) {});
         if (region % 8 == 0) {
             painted = 0;
             for (int yy = 0; yy < H; yy += 8)
@@ -93,6 +80,25 @@ void paintStrokes()
 }
 
 } // namespace
+
+void paintBenchStroke(uint32_t& seed, const std::function<void(const Rect&, bool)>& stamped)
+{
+    const int h = gBrush.brushHalfSize;
+    int x = static_cast<int>(hash(seed++) % W), y = static_cast<int>(hash(seed++) % H);
+    int dx = static_cast<int>(hash(seed++) % 9) - 4, dy = static_cast<int>(hash(seed++) % 9) - 4;
+    for (int step = 0; step < BENCH_STROKE_STAMPS; ++step) {
+        if (step % 40 == 0) {
+            dx = static_cast<int>(hash(seed++) % 9) - 4;
+            dy = static_cast<int>(hash(seed++) % 9) - 4;
+        }
+        x = std::clamp(x + dx, 0, W - 1);
+        y = std::clamp(y + dy, 0, H - 1);
+        Rect window{std::max(x - h, 0), std::max(y - h, 0), std::min(x + h + 1, W), std::min(y + h + 1, H)};
+        bool changed = false;
+        stampPaint(window, changed);
+        stamped(window, changed);
+    }
+}
 
 BenchWork::~BenchWork()
 {

@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
-#include "session/session_file.h"
+#include "platform/view_surface.h"
 
 // Autosave and recovery. While the work is modified, a copy of it goes to
 // the program's autosave (session/autosave_files.h) AUTOSAVE_INTERVAL_MS of
@@ -10,6 +9,9 @@
 // each once the brush has made no stamp for AUTOSAVE_STILL_MS; the timer is
 // not delivered while a box or dialog is open. The copy is taken here on the
 // program's thread and written by the worker (session/autosave_writer.h).
+// The labels of the copy before are kept: an autosave copies again only the
+// tiles the brush changed since, or all of them after any other change of
+// the work, which must therefore be noted with noteWorkChanged.
 
 // The timer slot of the autosave; slot 0 is the stroke pause of undo.
 constexpr int AUTOSAVE_TIMER_SLOT = 1;
@@ -17,19 +19,21 @@ constexpr int64_t AUTOSAVE_INTERVAL_MS = 60000;
 constexpr int64_t AUTOSAVE_STILL_MS = 1000;
 
 // The work changed: an autosave falls due AUTOSAVE_INTERVAL_MS from now
-// unless one is already on its way.
+// unless one is already on its way. A change the brush stamp just noted
+// touched only that stamp's tiles; any other may have touched every label.
 void noteAutosaveChange();
 
-// The brush made a stamp, whether or not it changed a label.
-void noteBrushStamp();
+// The brush made a stamp over window (image pixels), which changed labels
+// when changed; the work's change, if any, is noted right after.
+void noteBrushStamp(const Rect& window, bool changed);
+
+// The work was saved, or replaced by another: the labels kept from the last
+// copy no longer stand for the store's.
+void forgetAutosaveCopy();
 
 // The autosave timer fell due: writes the copy when the work changed since
 // the last one and the brush is still, else sets the timer for when it may.
 void autosaveTimerDue();
-
-// Fills contents with the work as an autosave at path holds it, the labels
-// copied into one whole tile whose buffer contents may already hold.
-void copyWorkForAutosave(const std::string& path, SessionContents& contents);
 
 // The work was saved, or discarded at the unsaved-work question: removes the
 // autosave. Work that stays modified falls due again.

@@ -13,6 +13,9 @@ namespace {
 
 void showModifiedState(bool modified)
 {
+    // Saved, or replaced by another work.
+    if (!modified)
+        forgetAutosaveCopy();
     if (gDocument.modified != modified) {
         gDocument.modified = modified;
         setWorkModified(modified);

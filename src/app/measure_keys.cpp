@@ -192,14 +192,15 @@ int sampleAtCursor(bool markerOnScreen)
 void stampAtCursor(int mode)
 {
     bool changed = false;
+    Rect window = brushWindowAtCursor();
     if (mode == Painting)
-        showBrushStamp(viewDC(), stampPaint(brushWindowAtCursor(), changed), PAIR_PAINTING);
+        showBrushStamp(viewDC(), stampPaint(window, changed), PAIR_PAINTING);
     else if (mode == EraseAnyPaint || mode == EraseFreshPaint)
-        showBrushStamp(viewDC(), stampRemoval(brushWindowAtCursor(), mode == EraseFreshPaint, changed),
+        showBrushStamp(viewDC(), stampRemoval(window, mode == EraseFreshPaint, changed),
                        mode == EraseFreshPaint ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY);
     else
         return;
-    noteBrushStamp();
+    noteBrushStamp(window, changed);
     if (changed)
         noteWorkChanged();
 }

@@ -45,7 +45,7 @@ std::string proposedSessionPath()
 
 } // namespace
 
-SessionContents currentSession(const std::string& sessionPath)
+SessionContents currentSession(const std::string& sessionPath, bool withPicture)
 {
     SessionContents c;
     c.programVersion = ABOUT_TEXT;
@@ -60,7 +60,7 @@ SessionContents currentSession(const std::string& sessionPath)
     // The labels go from the store into the file without a copy of their own.
     c.work = takeWorkSnapshot(WORK_REGIONS | WORK_POLYGONS);
     c.work.parts = WORK_ALL;
-    if (gDocument.pictureDiffers) {
+    if (gDocument.pictureDiffers && withPicture) {
         c.plane.resize(static_cast<size_t>(gImageInfo.width) * gImageInfo.height);
         uint32_t* to = c.plane.data();
         for (int y = 0; y < gImageInfo.height; ++y)

@@ -29,6 +29,6 @@ bool openSession(const std::string& path, bool recovered = false);
 
 // Returns the work as the session file at sessionPath holds it: the image
 // reference (its relative path from that file's folder), the viewing state,
-// the regions, the polygons and, where the picture is no file's, the
-// picture; the labels stay in the store (no tiles).
-SessionContents currentSession(const std::string& sessionPath);
+// the regions, the polygons and, where the picture is no file's and
+// withPicture is set, the picture; the labels stay in the store (no tiles).
+SessionContents currentSession(const std::string& sessionPath, bool withPicture = true);

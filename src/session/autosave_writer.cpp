@@ -1,5 +1,8 @@
 #include "session/autosave_writer.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -7,6 +10,8 @@
 #include "session/autosave_files.h"
 
 namespace {
+
+constexpr int WORKER_NICENESS = 10;
 
 // Everything the two threads share, under one mutex.
 struct Writer {
@@ -20,6 +25,8 @@ struct Writer {
     std::string jobPath;
     // The job's contents, and once it is written the spare buffers.
     SessionContents contents;
+    // contents holds the buffers of a finished job.
+    bool returned = false;
     int outcome = 0;
     // The program's autosave and the descriptor holding its lock.
     std::string path;
@@ -49,6 +56,9 @@ Writer& writer()
 
 void writeJobs(Writer& w)
 {
+    // Compressing a large work takes a while: the program's thread, which
+    // the operator is waiting on, keeps the processor when both want it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WORKER_NICENESS);
     std::unique_lock<std::mutex> lock(w.mutex);
     for (;;) {
         w.changed.wait(lock, [&w] { return w.stopping || w.jobWaiting; });
@@ -71,6 +81,7 @@ void writeJobs(Writer& w)
             w.outcome = fd;
         }
         w.contents = std::move(contents);
+        w.returned = true;
         w.busy = false;
         w.changed.notify_all();
     }
@@ -89,6 +100,7 @@ int startAutosaveWrite(const std::string& path, SessionContents&& contents)
         w.jobWaiting = true;
         w.jobPath = path;
         w.contents = std::move(contents);
+        w.returned = false;
         if (!w.thread.joinable())
             w.thread = std::thread(writeJobs, std::ref(w));
     }
@@ -115,8 +127,11 @@ int takeAutosaveOutcome(SessionContents& spare)
     Writer& w = writer();
     std::unique_lock<std::mutex> lock(w.mutex);
     w.changed.wait(lock, [&w] { return !w.busy; });
-    spare = std::move(w.contents);
-    w.contents = SessionContents{};
+    if (w.returned) {
+        spare = std::move(w.contents);
+        w.contents = SessionContents{};
+        w.returned = false;
+    }
     int outcome = w.outcome;
     w.outcome = 0;
     return outcome;

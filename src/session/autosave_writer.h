@@ -20,8 +20,9 @@ bool autosaveWriteBusy();
 // Waits until no write is going on.
 void waitForAutosaveWrite();
 
-// Waits until no write is going on, then moves the contents the worker last
-// wrote into spare, so that their buffers serve the next copy. Returns the
+// Waits until no write is going on, then moves the contents of a write
+// finished since the last call into spare, untouched, so that their buffers
+// serve the next copy; spare stays as it is when there is none. Returns the
 // outcome of the writes finished since the last call: 0, or the refusal of
 // the latest that failed.
 int takeAutosaveOutcome(SessionContents& spare);
