@@ -132,11 +132,6 @@ void noteBrushStamp(const Rect& window, bool changed)
     state.stampChange = true;
 }
 
-void forgetAutosaveCopy()
-{
-    state.copyCurrent = false;
-}
-
 void autosaveTimerDue()
 {
     state.armed = false;

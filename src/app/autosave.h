@@ -11,7 +11,9 @@
 // program's thread and written by the worker (session/autosave_writer.h).
 // The labels of the copy before are kept: an autosave copies again only the
 // tiles the brush changed since, or all of them after any other change of
-// the work, which must therefore be noted with noteWorkChanged.
+// the work. So labels changed other than by a brush stamp must be noted with
+// noteWorkChanged, and a work gives up its autosave (saved or discarded)
+// before another replaces it.
 
 // The timer slot of the autosave; slot 0 is the stroke pause of undo.
 constexpr int AUTOSAVE_TIMER_SLOT = 1;
@@ -26,10 +28,6 @@ void noteAutosaveChange();
 // The brush made a stamp over window (image pixels), which changed labels
 // when changed; the work's change, if any, is noted right after.
 void noteBrushStamp(const Rect& window, bool changed);
-
-// The work was saved, or replaced by another: the labels kept from the last
-// copy no longer stand for the store's.
-void forgetAutosaveCopy();
 
 // The autosave timer fell due: writes the copy when the work changed since
 // the last one and the brush is still, else sets the timer for when it may.

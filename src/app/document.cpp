@@ -13,9 +13,6 @@ namespace {
 
 void showModifiedState(bool modified)
 {
-    // Saved, or replaced by another work.
-    if (!modified)
-        forgetAutosaveCopy();
     if (gDocument.modified != modified) {
         gDocument.modified = modified;
         setWorkModified(modified);

@@ -174,12 +174,15 @@ void runWithOwnDialog(HeadlessBackend& backend, int kind, const std::string& pat
 }
 
 // Moves the clock on by ms, delivering each timer at the time it falls due,
-// and returns once an autosave they started is on the disk.
+// and returns once an autosave they started is on the disk. The script's
+// clock leaps: an autosave is finished before the next timer, as it would
+// be in the real time the leap stands for.
 void waitFor(HeadlessBackend& backend, int ms)
 {
     int64_t target = backend.clock + ms;
     for (int64_t due = nextTimerDue(); due >= 0 && due <= target; due = nextTimerDue()) {
         backend.clock = std::max(backend.clock, due);
+        finishAutosave();
         deliverTimers();
     }
     backend.clock = target;
