@@ -45,6 +45,7 @@ struct AutosaveState {
 
 AutosaveState state;
 
+// Sets the autosave timer to fall due at clock time atMs.
 void arm(int64_t atMs)
 {
     setTimer(AUTOSAVE_TIMER_SLOT, atMs);
@@ -62,6 +63,8 @@ std::string autosavePath()
     return folder.empty() ? folder : folder + "/" + autosaveFileName(getpid(), PROGRAM_START_MS);
 }
 
+// Copies the store's labels inside the rectangle into labels, a plane width
+// labels wide.
 void copyLabels(LabelPlane& labels, int width, int left, int top, int right, int bottom)
 {
     for (int y = top; y < bottom; ++y) {
@@ -82,7 +85,8 @@ void copyWorkForAutosave(const std::string& path, SessionContents& contents)
     if (!contents.work.tiles.empty())
         whole = std::move(contents.work.tiles.front());
     std::vector<uint32_t> picture = std::move(contents.plane);
-    const int w = std::clamp(gImageInfo.width, 0, MAX_IMAGE_WIDTH), h = std::clamp(gImageInfo.height, 0, MAX_IMAGE_HEIGHT);
+    const int w = std::clamp(gImageInfo.width, 0, MAX_IMAGE_WIDTH);
+    const int h = std::clamp(gImageInfo.height, 0, MAX_IMAGE_HEIGHT);
     const size_t cells = static_cast<size_t>(w) * h;
     bool current = state.copyCurrent && whole.area.right == w && whole.area.bottom == h &&
                    whole.labels.size() == cells && picture.size() == (gDocument.pictureDiffers ? cells : 0);

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "app/autosave.h"
-
 #include "image/image_store.h"
 #include "platform/platform.h"
 

@@ -32,21 +32,29 @@ struct Writer {
     std::string path;
     int fd = -1;
 
-    ~Writer() { stop(); }
-
-    void stop()
-    {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [this] { return !busy; });
-            stopping = true;
-        }
-        changed.notify_all();
-        if (thread.joinable())
-            thread.join();
-        stopping = false;
-    }
+    ~Writer();
 };
+
+// Waits until no write is going on and ends the thread.
+void stopThread(Writer& w)
+{
+    {
+        std::unique_lock<std::mutex> lock(w.mutex);
+        w.changed.wait(lock, [&w] { return !w.busy; });
+        w.stopping = true;
+    }
+    w.changed.notify_all();
+    if (w.thread.joinable())
+        w.thread.join();
+    w.stopping = false;
+}
+
+// The process's end waits for the worker too: a thread still running when
+// its object goes would abort the process.
+Writer::~Writer()
+{
+    stopThread(*this);
+}
 
 Writer& writer()
 {
@@ -169,5 +177,5 @@ void adoptAutosave(const std::string& path, int fd)
 
 void stopAutosaveWriter()
 {
-    writer().stop();
+    stopThread(writer());
 }

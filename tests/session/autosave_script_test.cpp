@@ -198,30 +198,28 @@ TEST_F(AutosaveScript, SavingDiscardingAndACleanExitRemoveTheAutosave)
     struct Case {
         const char* name;
         std::string lines;
-        bool killed;
+        int status; // KILLED where the script ends in kill
         size_t left;
     };
     const std::string written = FIRST + "wait 60000\n";
     const Case cases[] = {
-        {"killed", written, true, 1},
-        {"saved as", written + "saveas w.ochrelab\n", true, 0},
+        {"killed", written + "kill\n", KILLED, 1},
+        {"saved as", written + "saveas w.ochrelab\nkill\n", KILLED, 0},
         {"saved to its session file",
-         FIRST + "saveas w.ochrelab\n" + SECOND + "wait 60000\nkey Ctrl+S\n", true, 0},
-        {"saved at the question", written + "answer yes\nchoose w.ochrelab\nopen a.bmp\n", true, 0},
-        {"discarded at the question", written + "answer no\nopen a.bmp\n", true, 0},
-        {"kept by Cancel at the question", written + "answer cancel\nopen a.bmp\n", true, 1},
-        {"discarded but still shown: written again 60 s on", written + "answer no\nopen\nwait 59999\n", true, 0},
-        {"discarded but still shown, 60 s on", written + "answer no\nopen\nwait 60000\n", true, 1},
-        {"the script's end", written, false, 0},
-        {"closed without saving", written + "answer no\nclose\n", false, 0},
-        {"answers left unused", written + "answer yes\n", false, 0},
+         FIRST + "saveas w.ochrelab\n" + SECOND + "wait 60000\nkey Ctrl+S\nkill\n", KILLED, 0},
+        {"saved at the question", written + "answer yes\nchoose w.ochrelab\nopen a.bmp\nkill\n", KILLED, 0},
+        {"discarded at the question", written + "answer no\nopen a.bmp\nkill\n", KILLED, 0},
+        {"kept by Cancel at the question", written + "answer cancel\nopen a.bmp\nkill\n", KILLED, 1},
+        {"discarded but still shown: written again 60 s on", written + "answer no\nopen\nwait 59999\nkill\n",
+         KILLED, 0},
+        {"discarded but still shown, 60 s on", written + "answer no\nopen\nwait 60000\nkill\n", KILLED, 1},
+        {"the script's end", written, 0, 0},
+        {"closed without saving", written + "answer no\nclose\n", 0, 0},
+        {"answers left unused", written + "answer yes\n", 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.killed)
-            crash(c.lines);
-        else
-            run(c.lines, c.lines.find("answer yes\n", written.size()) == std::string::npos ? 0 : 3);
+        run(c.lines, c.status);
         EXPECT_EQ(autosaves().size(), c.left);
         run("recover no\n");
         EXPECT_TRUE(autosaves().empty());
