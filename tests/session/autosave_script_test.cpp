@@ -64,13 +64,15 @@ struct AutosaveScript : ::testing::Test {
     // Runs the body and kills the program at its end.
     RunResult crash(const std::string& body) { return run(body + "kill\n", KILLED); }
 
-    // The autosave files in the folder, by name.
+    // The autosave files in the folder, by name; not the parts of one being
+    // written.
     std::vector<std::string> autosaves()
     {
         std::vector<std::string> names;
         std::error_code error;
         for (const fs::directory_entry& e : fs::directory_iterator(folder, error))
-            names.push_back(e.path().filename().string());
+            if (e.path().extension() == ".ochrelab")
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
