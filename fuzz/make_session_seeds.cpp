@@ -1,6 +1,6 @@
 // Writes small valid session files as the seeds of the session reader's
 // fuzzer: an empty work, one with regions and polygons, one holding its
-// picture.
+// picture, and an autosave naming its session file.
 #include <cstdio>
 #include <string>
 
@@ -56,7 +56,9 @@ int main(int argc, char** argv)
     painted.work.perimeters = {6.8};
     SessionContents held = work(3, 2);
     held.plane.assign(6, 0x40302010u);
+    SessionContents autosave = painted;
+    autosave.sessionFile = "/seed/w.ochrelab";
     bool ok = write(dir + "/empty.ochrelab", empty) && write(dir + "/painted.ochrelab", painted) &&
-              write(dir + "/held.ochrelab", held);
+              write(dir + "/held.ochrelab", held) && write(dir + "/autosave.ochrelab", autosave);
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "app/autosave.h"
 #include "image/image_store.h"
 #include "platform/platform.h"
 #include "work/work_history.h"
@@ -31,11 +32,19 @@ std::string absolutePath(const std::string& path)
 void noteWorkChanged()
 {
     showModifiedState(true);
+    noteAutosaveChange();
 }
 
 void noteHistoryMoved()
 {
-    showModifiedState(historyPosition() != gDocument.savedPosition);
+    // Any label may have moved; back at the saved work, the autosave would
+    // only hold what was undone.
+    bool modified = historyPosition() != gDocument.savedPosition;
+    showModifiedState(modified);
+    if (modified)
+        noteAutosaveChange();
+    else
+        dropAutosave();
 }
 
 void notePictureChanged()

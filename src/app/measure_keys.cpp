@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/autosave.h"
 #include "app/document.h"
 #include "app/key_commands.h"
 #include "app/messages.h"
@@ -64,20 +65,23 @@ void stampBrush(int mode, bool alongTrail)
     bool freshOnly = mode == EraseFreshPaint;
     int pair = mode == Painting ? PAIR_PAINTING : freshOnly ? PAIR_ERASE_FRESH : PAIR_ERASE_ANY;
     bool changed = false;
+    Rect reach;
     if (!alongTrail) {
-        Rect w = brushWindowAtCursor();
-        noteStamp(mode, w);
-        showBrushStamp(viewDC(), mode == Painting ? stampPaint(w, changed) : stampRemoval(w, freshOnly, changed),
-                       pair);
+        reach = brushWindowAtCursor();
+        noteStamp(mode, reach);
+        showBrushStamp(viewDC(),
+                       mode == Painting ? stampPaint(reach, changed) : stampRemoval(reach, freshOnly, changed), pair);
     } else {
         int h = gBrush.brushHalfSize;
         Rect visible = visibleImageWindow(g);
-        noteStamp(mode, {std::min(from.x, to.x) - h, std::min(from.y, to.y) - h, std::max(from.x, to.x) + h + 1,
-                         std::max(from.y, to.y) + h + 1});
+        reach = {std::min(from.x, to.x) - h, std::min(from.y, to.y) - h, std::max(from.x, to.x) + h + 1,
+                 std::max(from.y, to.y) + h + 1};
+        noteStamp(mode, reach);
         Rect stamped = mode == Painting ? stampPaintAlong(from, to, h, visible, changed)
                                         : stampRemovalAlong(from, to, h, visible, freshOnly, changed);
         showBrushTrail(viewDC(), stamped, brushWindowAtCursor(), pair);
     }
+    noteBrushStamp(reach, changed);
     if (changed) {
         noteStampChanged();
         noteWorkChanged();

@@ -29,6 +29,7 @@ constexpr const char* JOIN_NO_MATCH_NOTICE =
     "旧画像に対して新画像の連結を試みましたが、RGBの一致する行または列は見つかりませんでした。";
 
 constexpr const char* UNSAVED_WORK_QUESTION = "作業内容が保存されていません。保存しますか？";
+constexpr const char* RECOVERY_QUESTION = "前回の作業が保存されずに終了しました。復元しますか？";
 constexpr const char* SESSION_READ_FAILED_FORMAT = "作業ファイル（%s）を読み込めませんでした。";
 constexpr const char* SESSION_SAVE_FAILED_FORMAT = "作業ファイル（%s）を保存できませんでした。";
 constexpr const char* SESSION_IMAGE_MISSING_FORMAT = "作業の画像ファイル（%s）が見つかりません。";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/autosave.h"
 #include "app/commands.h"
 #include "app/document.h"
 #include "app/key_commands.h"
@@ -104,7 +105,8 @@ void startWork()
 
 void COchrelabView::onPaint()
 {
-    if (WorkStarted == 0)
+    bool starting = WorkStarted == 0;
+    if (starting)
         startWork();
     int key = PendingViewKey == VIEW_FIRST_PAINT ? VIEW_ZOOM_OUT : PendingViewKey;
     Point origin = viewClientOrigin();
@@ -114,6 +116,10 @@ void COchrelabView::onPaint()
     renderView(viewDC(), pointerFollowsBrush(EditMode), key, gImageInfo, ClientRect);
     settleEvent(EVENT_PAINT, OUTCOME_DONE);
     PendingViewKey = 0;
+    // The work left by a program that did not end cleanly is offered once
+    // the window shows the start.
+    if (starting)
+        offerRecovery();
 }
 
 void COchrelabView::onKeyDown(unsigned key, unsigned, unsigned flags)
@@ -210,6 +216,8 @@ void COchrelabView::onTimer(int slot)
 {
     if (slot == TIMER_STROKE_PAUSE)
         endStroke();
+    else if (slot == AUTOSAVE_TIMER_SLOT)
+        autosaveTimerDue();
 }
 
 bool COchrelabView::onCloseRequest()

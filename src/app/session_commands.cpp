@@ -1,8 +1,10 @@
 #include "app/session_commands.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
+#include "app/autosave.h"
 #include "app/commands.h"
 #include "app/document.h"
 #include "app/key_commands.h"
@@ -43,7 +45,9 @@ std::string proposedSessionPath()
     return absolutePath(base + SESSION_EXTENSION);
 }
 
-SessionContents currentSession(const std::string& sessionPath)
+} // namespace
+
+SessionContents currentSession(const std::string& sessionPath, bool withPicture)
 {
     SessionContents c;
     c.programVersion = ABOUT_TEXT;
@@ -58,7 +62,7 @@ SessionContents currentSession(const std::string& sessionPath)
     // The labels go from the store into the file without a copy of their own.
     c.work = takeWorkSnapshot(WORK_REGIONS | WORK_POLYGONS);
     c.work.parts = WORK_ALL;
-    if (gDocument.pictureDiffers) {
+    if (gDocument.pictureDiffers && withPicture) {
         c.plane.resize(static_cast<size_t>(gImageInfo.width) * gImageInfo.height);
         uint32_t* to = c.plane.data();
         for (int y = 0; y < gImageInfo.height; ++y)
@@ -68,6 +72,8 @@ SessionContents currentSession(const std::string& sessionPath)
     return c;
 }
 
+namespace {
+
 bool writeWork(const std::string& path)
 {
     if (writeSessionFile(path, currentSession(path)) < 0) {
@@ -75,6 +81,7 @@ bool writeWork(const std::string& path)
         return false;
     }
     noteWorkSaved(path);
+    dropAutosave();
     return true;
 }
 
@@ -224,10 +231,13 @@ bool settleUnsavedWork()
     int answer = messageBox(UNSAVED_WORK_QUESTION, MB_YESNOCANCEL);
     if (answer == IDYES)
         return saveWork();
-    return answer == IDNO;
+    if (answer != IDNO)
+        return false;
+    dropAutosave();
+    return true;
 }
 
-bool openSession(const std::string& path)
+bool openSession(const std::string& path, bool recovered)
 {
     SessionContents c;
     std::string reason;
@@ -259,7 +269,13 @@ bool openSession(const std::string& path)
     gDocument.image = reference;
     gDocument.pictureDiffers = !c.plane.empty();
     clearHistory();
-    noteWorkSaved(absolutePath(path));
+    if (recovered) {
+        gDocument.sessionPath = c.sessionFile;
+        gDocument.savedPosition = SIZE_MAX;
+        noteWorkChanged();
+    } else {
+        noteWorkSaved(absolutePath(path));
+    }
     // A locked colour belongs to the colour search.
     settleEvent(EVENT_SESSION_OPENED, gRegionTable.colourLocked == 1 ? OUTCOME_LOCKED : OUTCOME_UNLOCKED);
     showImageTitle(gImageInfo.name);

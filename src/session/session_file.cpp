@@ -117,6 +117,8 @@ json manifestOf(const SessionContents& c, size_t polygons, size_t vertices)
     };
     if (!c.plane.empty())
         m["plane"] = {{"entry", PLANE_ENTRY}};
+    if (!c.sessionFile.empty())
+        m["sessionFile"] = c.sessionFile;
     return m;
 }
 
@@ -360,6 +362,10 @@ void readManifest(const json& m, SessionContents& c, size_t& polygons, size_t& v
     polygons = static_cast<size_t>(number(p, "count", 0, MAX_POLYGONS));
     vertices = static_cast<size_t>(number(p, "vertices", 0, MAX_VERTICES));
     hasPlane = m.contains("plane");
+    // Optional: readers of minor version 0 pass over it, and a file without
+    // it names no session file.
+    if (m.contains("sessionFile"))
+        c.sessionFile = text(m, "sessionFile");
 }
 
 void readRegions(const json& list, WorkSnapshot& w)

@@ -14,10 +14,12 @@
 // one zstd frame), labels.zst (width x height little-endian 16-bit labels,
 // one zstd frame, stored without further ZIP compression) and, where the
 // working picture is not the referenced file's, plane.zst (the colour quads).
+// An autosave is a session file whose manifest may also name the session file
+// its work belongs to.
 
 constexpr const char* SESSION_FORMAT_NAME = "ochrelab-session";
 constexpr int SESSION_FORMAT_MAJOR = 1;
-constexpr int SESSION_FORMAT_MINOR = 0;
+constexpr int SESSION_FORMAT_MINOR = 1;
 constexpr const char* SESSION_EXTENSION = ".ochrelab";
 
 // Refusals of the session reader and writer.
@@ -58,6 +60,9 @@ struct SessionContents {
     // The working picture's colour quads, image.width x image.height row by
     // row, when it is not the referenced file's picture; else empty.
     std::vector<uint32_t> plane;
+    // In an autosave: the session file the work was last saved to or opened
+    // from; empty when it has none, and in every session file.
+    std::string sessionFile;
 };
 
 // Writes the session file at path, replacing an earlier one only once the

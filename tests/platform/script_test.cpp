@@ -49,6 +49,11 @@ TEST(ScriptParse, RefusesLinesItCannotUnderstand)
         {"option interpolate\n", "line 1: expected option interpolate on|off"},
         {"option interpolate yes\n", "line 1: expected option interpolate on|off"},
         {"option smooth on\n", "line 1: expected option interpolate on|off"},
+        {"key Q\nrecover yes\n", "line 2: recover only at the top of the script"},
+        {"recover\n", "line 1: expected recover yes|no|cancel"},
+        {"recover ok\n", "line 1: expected recover yes|no|cancel"},
+        {"recover yes no\n", "line 1: expected recover yes|no|cancel"},
+        {"kill 9\n", "line 1: expected kill"},
     };
     for (const BadLine& c : cases) {
         Script script;
@@ -95,6 +100,34 @@ TEST(ScriptParse, ReadsEveryKindOfLine)
     EXPECT_EQ(c[8].text, "");
     EXPECT_EQ(c[10].kind, ScriptCommand::Resize);
     EXPECT_EQ(c[11].line, 15);
+}
+
+// The recovery answer sits at the top with the size; without it the
+// questions take Cancel.
+TEST(ScriptParse, ReadsTheRecoveryAnswerAndKill)
+{
+    struct Case {
+        const char* script;
+        int answer;
+    };
+    const Case cases[] = {
+        {"key Q\n", IDCANCEL},
+        {"recover yes\nkill\n", IDYES},
+        {"size 20 20\n# answer\nrecover no\nsize 30 30\nkill\n", IDNO},
+        {"recover yes\nrecover cancel\nkill\n", IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        std::string error;
+        ASSERT_TRUE(parseScript(c.script, script, error)) << c.script << error;
+        EXPECT_EQ(script.recoveryAnswer, c.answer) << c.script;
+        ASSERT_EQ(script.commands.size(), 1u) << c.script;
+    }
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("recover no\nkill\n", script, error));
+    EXPECT_EQ(script.commands[0].kind, ScriptCommand::Kill);
+    EXPECT_EQ(script.commands[0].line, 2);
 }
 
 TEST(ScriptParse, KnowsTheKeyNames)

@@ -121,8 +121,10 @@ TEST(SessionFile, ReadsWhatItWasGivenAndWritesItBackTheSame)
     EXPECT_DOUBLE_EQ(c.work.perimeters[0], 4.0 + 2.0 * std::sqrt(2.0));
     EXPECT_EQ(c.view.paintColourMode, 2);
     EXPECT_TRUE(c.plane.empty());
+    EXPECT_EQ(c.sessionFile, "") << "a file without the field names no session file";
 
     c.plane.assign(12, 0x40302010u);
+    c.sessionFile = "/x/w.ochrelab";
     std::string bytes;
     ASSERT_EQ(encodeSession(c, bytes), 0);
     SessionContents again;
@@ -131,6 +133,7 @@ TEST(SessionFile, ReadsWhatItWasGivenAndWritesItBackTheSame)
     EXPECT_EQ(again.work.vertices.size(), 3u);
     EXPECT_EQ(again.plane, c.plane);
     EXPECT_EQ(again.image.sha256, "ab");
+    EXPECT_EQ(again.sessionFile, "/x/w.ochrelab");
 }
 
 struct BadCase {
@@ -173,6 +176,7 @@ TEST(SessionFile, RefusesDamagedAndOutOfRangeFilesWithAReason)
         {"polygon starts past its vertices", SESSION_DAMAGED,
          [](json&, Entries& e) { e["polygons.zst"] = frame(le32({0, 4, 0, 0, 32, 0, 32, 32})); }},
         {"a picture wider than the stores", SESSION_OUT_OF_RANGE, manifest("image", "width", 8193)},
+        {"a session file that is no name", SESSION_DAMAGED, [](json& m, Entries&) { m["sessionFile"] = 3; }},
     };
     for (const BadCase& c : cases) {
         json m = baseManifest();

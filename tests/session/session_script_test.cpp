@@ -5,56 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "imageops/image_fixture.h"
+#include "session/script_works.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string SIZE = "size 200 150\n";
-const char* const RESULT_SUFFIXES[] = {"_OutlineSum.txt", "_PaintSum.txt", "_A.bmp"};
-
-// A work built by script lines on images written first; `post` brings it to
-// Idle for 'S' (empty where it ends there).
-struct Work {
-    const char* name;
-    const char* image; // the image the result files are named after
-    std::string lines;
-    std::string post;
-};
-
-std::string regionAt(int x, int y, int x2, int y2)
-{
-    return "move " + std::to_string(x) + " " + std::to_string(y) + "\nkey Q\nmove " + std::to_string(x + 1) + " " +
-           std::to_string(y) + "\nkey W\nmove " + std::to_string(x2) + " " + std::to_string(y2) +
-           "\nkey Q\nanswer yes\nkey Q\n";
-}
-
-const Work WORKS[] = {
-    {"empty", "pic", "open pic.bmp\n", ""},
-    {"regions at several levels, a repair and hidden paint", "pic",
-     "open pic.bmp\n"
-     // Region 1 at level 2, region 2 at level 1.
-     "move 60 50\nkey Q\nmove 61 50\nkey W\nmove 70 55\nkey 9\nkey 9\nkey Q\nanswer yes\nkey Q\n"
-     "move 100 80\nkey W\nmove 110 85\nkey 9\nkey Q\nanswer yes\nkey Q\n"
-     // Region 3 samples region 1's colour: repair it, back to region 3.
-     "key 1\nmove 65 52\nanswer yes\nkey W\nmove 66 52\nkey W\nmove 80 60\nkey Q\nanswer yes\nkey Q\n"
-     "key Q\nkey V\n",
-     ""},
-    {"a region left with its colour locked", "pic",
-     "open pic.bmp\nmove 60 50\nkey Q\nmove 61 50\nkey W\nmove 70 55\nkey 9\nkey Q\n",
-     "answer yes\nkey Q\nkey Q\n"},
-    {"polygons by clicks and by tracing", "pic",
-     "open pic.bmp\nleft 20 20\nleft 80 20\nleft 80 70\nright 20 70\n"
-     "dleft 100 100\nmove 110 100\nmove 120 110\nmove 105 125\nright 100 115\n",
-     ""},
-    {"a crop", "framed",
-     "open framed.bmp\nanswer yes\nkey M\n" + regionAt(60, 50, 75, 60) + "key Q\nleft 40 40\nleft 90 40\nright 90 90\n",
-     ""},
-    {"a join", "b",
-     "open a.bmp\nopen b.bmp\nanswer yes\nkey P\n" + regionAt(50, 40, 60, 70) + "key Q\n", ""},
-};
 
 struct SessionScript : ::testing::Test {
     std::string dir = makeTempDir();
@@ -63,16 +19,13 @@ struct SessionScript : ::testing::Test {
     {
         setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
         setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-        writeFile(dir + "/pic.bmp", bmp24(120, 90, busy));
-        writeFile(dir + "/framed.bmp", bmp24(120, 90, framed(120, 90, 5, 0xFFFFFF)));
-        writeFile(dir + "/a.bmp", bmp24(40, 30, oldPixel));
-        writeFile(dir + "/b.bmp", bmp24(40, 20, newStartingWithOldRow(29)));
+        writeWorkImages(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
     RunResult run(const std::string& body, const std::string& shot = "")
     {
-        RunResult r = runScript(dir, SIZE + body, shot.empty() ? "" : dir + "/" + shot);
+        RunResult r = runScript(dir, SCRIPT_SIZE + body, shot.empty() ? "" : dir + "/" + shot);
         EXPECT_EQ(r.status, 0) << body << "\n" << r.out << r.err;
         return r;
     }
@@ -83,17 +36,6 @@ struct SessionScript : ::testing::Test {
         EXPECT_TRUE(readShot(dir + "/" + name, p)) << name;
         return p;
     }
-
-    std::vector<std::vector<uint8_t>> takeResults(const char* image)
-    {
-        std::vector<std::vector<uint8_t>> files;
-        for (const char* suffix : RESULT_SUFFIXES) {
-            std::string path = dir + "/" + image + suffix;
-            files.push_back(readFile(path));
-            fs::remove(path);
-        }
-        return files;
-    }
 };
 
 // Each work is saved, reopened in a fresh program, and shows and writes
@@ -101,8 +43,8 @@ struct SessionScript : ::testing::Test {
 TEST_F(SessionScript, AReopenedWorkShowsAndWritesWhatItDidBeforeTheSave)
 {
     const std::string look = "move 5 5\nkey Z\n";
-    const std::string results = "answer yes\nkey S\n";
-    for (const Work& w : WORKS) {
+    const std::string& results = WRITE_RESULTS;
+    for (const ScriptWork& w : SCRIPT_WORKS) {
         SCOPED_TRACE(w.name);
         fs::remove(dir + "/work.ochrelab");
         run(w.lines + "saveas work.ochrelab\n" + look, "before.bmp");
@@ -113,9 +55,9 @@ TEST_F(SessionScript, AReopenedWorkShowsAndWritesWhatItDidBeforeTheSave)
         EXPECT_TRUE(before.pixels == after.pixels) << "the view after 'Z' differs";
 
         run(w.lines + w.post + results);
-        std::vector<std::vector<uint8_t>> expected = takeResults(w.image);
+        std::vector<std::vector<uint8_t>> expected = takeResults(dir, w.image);
         run("open work.ochrelab\n" + w.post + results);
-        std::vector<std::vector<uint8_t>> reopened = takeResults(w.image);
+        std::vector<std::vector<uint8_t>> reopened = takeResults(dir, w.image);
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_FALSE(expected[i].empty()) << RESULT_SUFFIXES[i];
             EXPECT_TRUE(expected[i] == reopened[i]) << RESULT_SUFFIXES[i];
@@ -127,13 +69,13 @@ TEST_F(SessionScript, AReopenedWorkShowsAndWritesWhatItDidBeforeTheSave)
 // colour search, and hidden paint reopens hidden with its status text.
 TEST_F(SessionScript, ModeAndHiddenPaintComeBack)
 {
-    run(std::string(WORKS[2].lines) + "saveas work.ochrelab\n");
+    run(std::string(SCRIPT_WORKS[2].lines) + "saveas work.ochrelab\n");
     RunResult r = run("open work.ochrelab\nmove 70 55\n");
     // The image lies at client (40, 30); level 1 shows 9 / 10.
     EXPECT_NE(r.out.find("status 待機中（ Q：終了・検索　W：塗装　E：消去 ） [ 7 ] 30 25   【 90％ 】"), std::string::npos)
         << r.out;
 
-    run(std::string(WORKS[1].lines) + "saveas work.ochrelab\n");
+    run(std::string(SCRIPT_WORKS[1].lines) + "saveas work.ochrelab\n");
     r = run("open work.ochrelab\n");
     EXPECT_NE(r.out.find("title 面積集計 - Ochrelab : " + dir + "/pic.bmp\nstatus 一時的に塗料を消去し"), std::string::npos)
         << r.out;
@@ -218,10 +160,10 @@ TEST_F(SessionScript, KeysWithModifiers)
     EXPECT_EQ(r.out.find("status レディ"), std::string::npos) << "Alt+Q reaches nothing\n" << r.out;
 
     // Unused dialog answers do not fit the run.
-    r = runScript(dir, SIZE + "open pic.bmp\nchoose x.ochrelab\n");
+    r = runScript(dir, SCRIPT_SIZE + "open pic.bmp\nchoose x.ochrelab\n");
     EXPECT_EQ(r.status, 3);
     // Cancel is no answer to a Yes/No box.
-    r = runScript(dir, SIZE + "open pic.bmp\nanswer cancel\nkey D\n");
+    r = runScript(dir, SCRIPT_SIZE + "open pic.bmp\nanswer cancel\nkey D\n");
     EXPECT_EQ(r.status, 3);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -13,13 +14,18 @@
 #include <string>
 
 #include "app/accelerators.h"
+#include "app/autosave.h"
 #include "app/commands.h"
+#include "app/messages.h"
 #include "app/ochrelab_view.h"
 #include "image/bmp_writer.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
 
 namespace {
+
+// A killed process's status as a shell reports it: 128 + SIGKILL.
+constexpr int KILLED_STATUS = 137;
 
 struct AnswerMismatch {};
 
@@ -82,6 +88,8 @@ public:
     Point pointer{0, 0};
     // The script's clock: it starts at 0 and moves only by wait lines.
     int64_t clock = 0;
+    // While the start runs: the script's answer to the recovery questions.
+    int recoveryAnswer = 0;
 
     int64_t clockMs() override { return clock; }
 
@@ -90,7 +98,9 @@ public:
         // Closing a box any other way than with a button of its own is No
         // for a Yes/No question and Cancel where there is one.
         int answer = type == MB_YESNO ? IDNO : type == MB_OK ? IDOK : IDCANCEL;
-        if (!answers.empty()) {
+        if (recoveryAnswer != 0 && text == RECOVERY_QUESTION) {
+            answer = recoveryAnswer;
+        } else if (!answers.empty()) {
             answer = answers.front();
             answers.pop_front();
             if (!answerFits(type, answer))
@@ -163,15 +173,20 @@ void runWithOwnDialog(HeadlessBackend& backend, int kind, const std::string& pat
     backend.own.pending = false;
 }
 
-// Moves the clock on by ms, delivering each timer at the time it falls due.
+// Moves the clock on by ms, delivering each timer at the time it falls due,
+// and returns once an autosave they started is on the disk. The script's
+// clock leaps: an autosave is finished before the next timer, as it would
+// be in the real time the leap stands for.
 void waitFor(HeadlessBackend& backend, int ms)
 {
     int64_t target = backend.clock + ms;
     for (int64_t due = nextTimerDue(); due >= 0 && due <= target; due = nextTimerDue()) {
         backend.clock = std::max(backend.clock, due);
+        finishAutosave();
         deliverTimers();
     }
     backend.clock = target;
+    finishAutosave();
 }
 
 // A real pointer reaches a button's point before the button goes down.
@@ -233,6 +248,11 @@ bool run(HeadlessBackend& backend, const Script& script)
             if (deliverCloseRequest())
                 return true;
             break;
+        case ScriptCommand::Kill:
+            // As a killed process: what was printed stays, nothing else
+            // happens.
+            std::fflush(stdout);
+            std::_Exit(KILLED_STATUS);
         case ScriptCommand::Expose:
             deliverPaint();
             break;
@@ -292,16 +312,23 @@ int runHeadless(int argc, char** argv)
     HeadlessBackend backend;
     COchrelabView view;
     installPlatform(&backend, &view);
+    int status = 0;
     try {
+        backend.recoveryAnswer = script.recoveryAnswer;
         deliverResize(script.width, script.height);
+        backend.recoveryAnswer = 0;
         bool closed = run(backend, script);
         if (!closed && (!backend.answers.empty() || !backend.chosen.empty()))
             throw AnswerMismatch{};
     } catch (const AnswerMismatch&) {
         std::fflush(stdout);
         std::fprintf(stderr, "answers do not fit the message boxes\n");
-        return 3;
+        status = 3;
     }
+    // Every end but kill is a clean exit.
+    endAutosave();
+    if (status != 0)
+        return status;
     std::fflush(stdout);
     if (shotPath && !writeShot(shotPath)) {
         std::fprintf(stderr, "cannot write shot %s\n", shotPath);

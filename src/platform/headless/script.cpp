@@ -183,6 +183,14 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
             script.commands.push_back(c);
             continue;
         }
+        if (verb == "recover") {
+            if (!sizeAllowed)
+                return fail("recover only at the top of the script");
+            if (w.size() != 2 || (w[1] != "yes" && w[1] != "no" && w[1] != "cancel"))
+                return fail("expected recover yes|no|cancel");
+            script.recoveryAnswer = w[1] == "yes" ? IDYES : w[1] == "no" ? IDNO : IDCANCEL;
+            continue;
+        }
         sizeAllowed = false;
         if (verb == "key") {
             if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "repeat"))
@@ -245,6 +253,10 @@ bool parseScript(const std::string& source, Script& script, std::string& error)
             if (w.size() != 2 || !parseInt(w[1], c.a) || c.a < 0)
                 return fail("expected wait MS");
             c.kind = ScriptCommand::Wait;
+        } else if (verb == "kill") {
+            if (w.size() != 1)
+                return fail("expected kill");
+            c.kind = ScriptCommand::Kill;
         } else if (verb == "close") {
             if (w.size() != 1)
                 return fail("expected close");

@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 // One line of a replay script.
 struct ScriptCommand {
-    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close, Wait, Wheel, Option, Recent };
+    enum Kind { Key, Move, Left, Right, DoubleLeft, DoubleMiddle, Answer, Open, Expose, Resize, Menu, Choose, SaveAs, Close, Wait, Wheel, Option, Recent, Kill };
     Kind kind;
     int line;
     int a = 0;              // key code, x, width, milliseconds, or recent entry
@@ -19,6 +21,8 @@ struct ScriptCommand {
 struct Script {
     int width = 800;
     int height = 600;
+    // The answer to each recovery question of the start.
+    int recoveryAnswer = IDCANCEL;
     std::vector<ScriptCommand> commands;
 };
 

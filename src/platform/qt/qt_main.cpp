@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/autosave.h"
 #include "app/commands.h"
 #include "app/ochrelab_view.h"
 #include "platform/platform.h"
@@ -60,5 +61,8 @@ int runQtProgram(int argc, char** argv)
     installPlatform(&backend, &view);
     installViewDump(&frame);
     frame.show();
-    return app.exec();
+    int status = app.exec();
+    // The window closed: a clean exit.
+    endAutosave();
+    return status;
 }
