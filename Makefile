@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
-# Seconds each fuzz target runs; CI runs each for 60.
+# Seconds each fuzz target runs; CI runs each for 45.
 FUZZ_SECONDS ?= 1800
 SOAK_MOVES ?= 100000
 
